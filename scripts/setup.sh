@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what Linkfold needs and is missing. Quiet when everything is there.
+#   setup.sh run    what building and starting the program needs
+#   setup.sh test   that, plus what the tests need (browser, fuzzing, npm driver)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+what=${1:-test}
+
+packages=(g++ cmake ninja-build qt6-base-dev)
+if [ "$what" = test ]; then
+  packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev)
+  command -v node >/dev/null 2>&1 || packages+=(nodejs)
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Linkfold needs these Debian packages; install them as root:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "$what" = test ] && [ -f "$here/tests/browser/package.json" ] &&
+   [ ! -d "$here/tests/browser/node_modules/playwright-core" ]; then
+  echo "Installing the browser test driver (npm)"
+  (cd "$here/tests/browser" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi

@@ -1,0 +1,90 @@
+// Shared pieces of the core tests: a fresh working folder per test, byte files,
+// and a catalogue built in memory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "catalogue/fileio.h"
+#include "catalogue/tables.h"
+#include "settings/colors.h"
+
+namespace linkfold::test {
+
+// Runs each test in an empty temporary folder as the working directory, with
+// an empty catalogue, default colours and no injected faults.
+class InTempDir : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "linkfold-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        std::filesystem::current_path(folder_);
+        ResetCatalogue();
+        SetColorDefaults();
+        SetFileFaultHook({});
+    }
+    void TearDown() override
+    {
+        SetFileFaultHook({});
+        std::filesystem::current_path(previous_);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::filesystem::path folder_;
+
+private:
+    std::filesystem::path previous_;
+};
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Appends a category to CatTable the way a load or New does.
+inline void AddCategory(std::int32_t id, std::string_view name, std::int32_t links = 0)
+{
+    TCategory& c = CatTable[++CatCount];
+    c = TCategory{};
+    c.ID = id;
+    SetCategoryName(c, name);
+    c.NumEntries = links;
+    if (id > LastCatID) LastCatID = id;
+}
+
+// Appends a live link and counts it into the last category with its ID.
+inline void AddEntry(std::int32_t catId, std::string_view name, std::string_view url)
+{
+    TEntry& e = EntTable[++EntCount];
+    e = TEntry{};
+    e.CatID = catId;
+    SetEntryName(e, name);
+    e.URL.Assign(url);
+    e.Slot = EntCount;
+    const std::int32_t slot = [&] {
+        std::int32_t found = 0;
+        for (std::int32_t i = 1; i <= CatCount; ++i)
+            if (CatTable[i].ID == catId) found = i;
+        return found;
+    }();
+    if (slot) ++CatTable[slot].NumEntries;
+}
+
+} // namespace linkfold::test
