@@ -110,6 +110,7 @@ LoadOverflow LoadCategories(const std::function<void()>& notify)
     for (int i = 1; i <= MaxCats; ++i) CatTable[i] = TCategory{};
     CategoryLoad = LoadState{};
     CategoryLoad.Attempted = true;
+    EntryLoad = LoadState{};  // a new load of the whole catalogue begins
 
     LoadOverflow overflow;
     if (!FileExists(CategoryFile)) {

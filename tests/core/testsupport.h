@@ -58,14 +58,13 @@ inline void WriteBytes(const std::string& path, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Appends a category to CatTable the way a load or New does.
-inline void AddCategory(std::int32_t id, std::string_view name, std::int32_t links = 0)
+// Appends a category without links to CatTable, as a load or New does.
+inline void AddCategory(std::int32_t id, std::string_view name)
 {
     TCategory& c = CatTable[++CatCount];
     c = TCategory{};
     c.ID = id;
     SetCategoryName(c, name);
-    c.NumEntries = links;
     if (id > LastCatID) LastCatID = id;
 }
 
