@@ -21,6 +21,7 @@ struct LoadState {
 };
 
 LoadState CategoryLoad;
+std::int32_t LoadedLastCatID = 0;
 LoadState EntryLoad;
 
 // Calls onRecord for every whole record of the file, in order. Like the
@@ -112,6 +113,7 @@ LoadOverflow LoadCategories(const std::function<void()>& notify)
     CategoryLoad.Attempted = true;
     EntryLoad = LoadState{};  // a new load of the whole catalogue begins
 
+    LoadedLastCatID = 0;
     LoadOverflow overflow;
     if (!FileExists(CategoryFile)) {
         CategoryLoad.Completed = true;
@@ -128,6 +130,7 @@ LoadOverflow LoadCategories(const std::function<void()>& notify)
             DecodeCategory(record, category);
             ++CatCount;
             if (category.ID > LastCatID) LastCatID = category.ID;
+            LoadedLastCatID = LastCatID;
         });
     CategoryLoad.LeftOut = overflow.RecordsLeftOut;
     CategoryLoad.Completed = true;
@@ -164,6 +167,8 @@ LoadOverflow LoadEntries()
     EntryLoad.Completed = true;
     return overflow;
 }
+
+std::int32_t HighestLoadedCategoryID() { return LoadedLastCatID; }
 
 bool CatalogueLoadedWhole() { return CategoryLoad.Whole() && EntryLoad.Whole(); }
 

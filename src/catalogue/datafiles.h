@@ -2,6 +2,7 @@
 // records, no header), the "Debug.txt" listing, and the conversion copy.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,6 +40,10 @@ LoadOverflow LoadEntries();
 bool CatalogueLoadedWhole();
 // What a save would drop, in words for the user; empty when loaded whole.
 std::string LoadShortfall();
+
+// The highest category ID the last load found (0 when none is above 0): IDs
+// above it were handed out in this run.
+std::int32_t HighestLoadedCategoryID();
 
 // "Debug.txt": one line per category, then one per entry (deleted ones too).
 void WriteDebugListing();
