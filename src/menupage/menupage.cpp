@@ -1,6 +1,7 @@
 #include "menupage.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "catalogue/fileio.h"
@@ -110,6 +111,12 @@ void FillCells(MenuPlan& plan)
 // attribute value) replaced by their entities; every other byte goes out as is.
 void AppendEscaped(std::string& out, std::string_view text)
 {
+    // Most texts hold none of them: four fast scans, then one copy.
+    const auto holds = [text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+    if (!holds('&') && !holds('<') && !holds('>') && !holds('"')) {
+        out.append(text);
+        return;
+    }
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view entity;
