@@ -11,6 +11,10 @@ echo "== Release build and tests"
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DLINKFOLD_BUILD_BENCHMARKS=ON
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
+echo "== Fuzzing (libFuzzer, bounded)"
+bash scripts/build.sh build/fuzz -DCMAKE_CXX_COMPILER=clang++ -DLINKFOLD_FUZZ=ON
+ctest --test-dir build/fuzz --output-on-failure -j "$jobs"
+
 echo "== Sanitizer build and tests"
 bash scripts/build.sh build/asan -DCMAKE_BUILD_TYPE=Debug -DLINKFOLD_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

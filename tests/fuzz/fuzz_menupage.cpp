@@ -1,0 +1,155 @@
+// Arbitrary catalogues through the page builder: it must never crash, and the
+// page must stay well-formed: only the page's own tags, every link element
+// closed, and no byte of a name or address forming markup.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalogue/invariants.h"
+#include "catalogue/tables.h"
+#include "fuzzsupport.h"
+#include "menupage/menupage.h"
+#include "settings/colors.h"
+
+using namespace linkfold;
+
+namespace {
+
+void FillCatalogue(FuzzedDataProvider& in)
+{
+    ResetCatalogue();
+    const int categories = in.ConsumeIntegralInRange(0, MaxCats);
+    for (int i = 1; i <= categories; ++i) {
+        TCategory& c = CatTable[++CatCount];
+        c.ID = in.ConsumeIntegralInRange(-2, 24);
+        SetCategoryName(c, in.ConsumeRandomLengthString(60));
+        if (c.ID > LastCatID) LastCatID = c.ID;
+    }
+    const int entries = in.ConsumeIntegralInRange(0, MaxEnts);
+    for (int i = 1; i <= entries; ++i) {
+        TEntry& e = EntTable[++EntCount];
+        e.CatID = in.ConsumeIntegralInRange(-2, 24);
+        SetEntryName(e, in.ConsumeRandomLengthString(60));
+        e.URL.Assign(in.ConsumeRandomLengthString(300));
+        e.Slot = EntCount;
+        e.Deleted = in.ConsumeBool();
+    }
+    // Links count toward the last category with their ID, as a load counts them.
+    for (int e = 1; e <= EntCount; ++e) {
+        int owner = 0;
+        for (int c = 1; c <= CatCount; ++c)
+            if (CatTable[c].ID == EntTable[e].CatID) owner = c;
+        if (owner && !EntTable[e].Deleted) ++CatTable[owner].NumEntries;
+    }
+    Color1 = Palette[in.ConsumeIntegralInRange(0, 15)].Value;
+    Color2 = Palette[in.ConsumeIntegralInRange(0, 15)].Value;
+    LinkColor = Palette[in.ConsumeIntegralInRange(0, 15)].Value;
+}
+
+int LinkedEntries()
+{
+    int count = 0;
+    for (int e = 1; e <= EntCount; ++e) {
+        bool owned = false;
+        for (int c = 1; c <= CatCount; ++c) owned = owned || CatTable[c].ID == EntTable[e].CatID;
+        if (owned && !EntTable[e].Deleted) ++count;
+    }
+    return count;
+}
+
+int CellRows()
+{
+    int cells = 0;
+    for (int c = 1; c <= CatCount; ++c) cells += (CatTable[c].NumEntries + 4) / 5;
+    return (cells + 3) / 4;
+}
+
+bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix)
+{
+    return text.compare(at, prefix.size(), prefix) == 0;
+}
+
+// Text outside tags may hold no '>' and only the four entities the builder writes.
+void CheckText(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '>' || text[i] == '"') fuzz::Broken("markup character in text");
+        if (text[i] == '&' && !StartsWith(text, i, "&amp;") && !StartsWith(text, i, "&lt;") &&
+            !StartsWith(text, i, "&gt;") && !StartsWith(text, i, "&quot;"))
+            fuzz::Broken("bare ampersand in text");
+    }
+}
+
+void CheckPage(std::string_view page, int anchors, int rows)
+{
+    static constexpr std::string_view PageTags[] = {
+        "HTML", "/HTML", "HEAD", "/HEAD", "TITLE", "/TITLE", "STYLE", "/STYLE", "BODY", "/BODY",
+        "TABLE", "/TABLE", "TR", "/TR", "TD", "/TD", "FONT", "/FONT", "/A", "BR", "HR",
+        "CENTER", "/CENTER", "I", "/I"};
+    int opened = 0, closed = 0, rowTags = 0, cellTags = 0;
+    bool inStyle = false;
+    std::size_t at = 0;
+    while (at < page.size()) {
+        const std::size_t lt = page.find('<', at);
+        const std::string_view text = page.substr(at, lt == std::string_view::npos ? std::string_view::npos : lt - at);
+        if (!inStyle) CheckText(text);
+        if (lt == std::string_view::npos) break;
+
+        if (StartsWith(page, lt, "<!--")) {
+            const std::size_t end = page.find("-->", lt);
+            if (end == std::string_view::npos) fuzz::Broken("open comment");
+            at = end + 3;
+            continue;
+        }
+        if (StartsWith(page, lt, "<A HREF=\"http://")) {
+            const std::size_t valueAt = lt + 16;
+            const std::size_t quote = page.find('"', valueAt);
+            if (quote == std::string_view::npos || !StartsWith(page, quote, "\">"))
+                fuzz::Broken("link address breaks out of its attribute");
+            CheckText(page.substr(valueAt, quote - valueAt));
+            ++opened;
+            at = quote + 2;
+            continue;
+        }
+        const std::size_t gt = page.find('>', lt);
+        if (gt == std::string_view::npos) fuzz::Broken("unclosed tag");
+        const std::string_view tag = page.substr(lt + 1, gt - lt - 1);
+        const std::string_view name = tag.substr(0, tag.find(' '));
+        bool known = false;
+        for (std::string_view t : PageTags) known = known || name == t;
+        if (!known) fuzz::Broken("unknown tag <" + std::string(name) + ">");
+        if (tag.find('<') != std::string_view::npos) fuzz::Broken("'<' inside a tag");
+        if (name == "/A") ++closed;
+        if (name == "TR") ++rowTags;
+        if (name == "TD") ++cellTags;
+        if (name == "STYLE") inStyle = true;
+        if (name == "/STYLE") inStyle = false;
+        at = gt + 1;
+    }
+    if (opened != closed) fuzz::Broken("link elements not all closed");
+    if (opened != anchors) fuzz::Broken("links on the page: " + std::to_string(opened) + ", expected " +
+                                        std::to_string(anchors));
+    if (rowTags != 2 * rows || cellTags != 8 * rows) fuzz::Broken("table shape does not match the plan");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    FillCatalogue(in);
+    if (const std::string broken = CheckInvariants(); !broken.empty()) return 0;  // not a reachable catalogue
+
+    bool emptySeen = false;
+    const std::string page = RenderMenuPage(&emptySeen);
+    CheckPage(page, LinkedEntries(), CellRows());
+
+    bool anyEmpty = false;
+    for (int c = 1; c <= CatCount; ++c) anyEmpty = anyEmpty || CatTable[c].NumEntries == 0;
+    if (emptySeen != anyEmpty) fuzz::Broken("empty-category notice wrong");
+    if (RenderMenuPage() != page) fuzz::Broken("two builds differ");
+    return 0;
+}
