@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ const std::string PageFoot =
     "<!--Delete the contents from here up to previous comment to remove ad-->\r\n"
     "</BODY></HTML>\r\n";
 
+std::string Numbered(std::string_view prefix, int n)
+{
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
 // Misc without links, News with seven links, Tools with two.
 void SetUpWorkedExample()
 {
@@ -49,7 +57,7 @@ void SetUpWorkedExample()
     AddCategory(2, "News");
     AddCategory(3, "Tools");
     for (int n = 1; n <= 7; ++n)
-        AddEntry(2, "N" + std::to_string(n), "news" + std::to_string(n) + ".example.com");
+        AddEntry(2, Numbered("N", n), Numbered("news", n) + ".example.com");
     AddEntry(3, "T1", "t1.example.com/a");
     AddEntry(3, "T2", "t2.example.com/b");
 }
@@ -90,7 +98,8 @@ std::string DescribeCell(const std::string& headingLine, const std::string& link
     EXPECT_EQ(rest, "") << "stray markup between links: " << markup;
     bool first = true;
     for (std::sregex_iterator it(markup.begin(), markup.end(), link), end; it != end; ++it) {
-        text += (first ? "" : ",") + (*it)[1].str() + "=" + (*it)[2].str();
+        if (!first) text += ',';
+        text.append((*it)[1].str()).append("=").append((*it)[2].str());
         first = false;
     }
     return text;
@@ -123,25 +132,23 @@ std::vector<std::string> CellsOf(const std::string& page, const std::string& lin
 // Every field of both tables and the colours, to show a build changed nothing.
 std::string CatalogueState()
 {
-    std::string s = std::to_string(CatCount) + "/" + std::to_string(EntCount) + "/" +
-                    std::to_string(Color1) + "/" + std::to_string(Color2) + "/" + std::to_string(LinkColor);
+    std::ostringstream s;
+    s << CatCount << '/' << EntCount << '/' << Color1 << '/' << Color2 << '/' << LinkColor;
     for (int i = 1; i <= CatCount; ++i) {
         const TCategory& c = CatTable[i];
-        s += "|" + std::to_string(c.ID) + "," + std::string(c.Name.View()) + "," +
-             std::to_string(c.NumEntries) + "," + std::string(c.UpName.View());
+        s << '|' << c.ID << ',' << c.Name.View() << ',' << c.NumEntries << ',' << c.UpName.View();
     }
     for (int m = 1; m <= EntCount; ++m) {
         const TEntry& e = EntTable[m];
-        s += "|" + std::to_string(e.CatID) + "," + std::string(e.Name.View()) + "," +
-             std::string(e.URL.View()) + "," + std::to_string(e.Slot) + "," + std::to_string(e.Deleted);
+        s << '|' << e.CatID << ',' << e.Name.View() << ',' << e.URL.View() << ',' << e.Slot << ',' << e.Deleted;
     }
-    return s;
+    return s.str();
 }
 
 // Adds `count` links named Prefix1, Prefix2, ... with addresses prefix1.example.
 void AddLinks(std::int32_t catId, const std::string& prefix, int count)
 {
-    for (int n = 1; n <= count; ++n) AddEntry(catId, prefix + std::to_string(n), prefix + std::to_string(n) + ".example");
+    for (int n = 1; n <= count; ++n) AddEntry(catId, Numbered(prefix, n), Numbered(prefix, n) + ".example");
 }
 
 void DeleteEntry(std::int32_t slot)
@@ -295,8 +302,8 @@ TEST_F(MenuPageTest, ColoursComeFromTheSettings)
 TEST_F(MenuPageTest, LargestCatalogueGivesNinetySixCellsInTwentyFourRows)
 {
     for (std::int32_t id = 1; id <= MaxCats; ++id) {
-        AddCategory(id, "Category " + std::to_string(100 + id));
-        AddLinks(id, "c" + std::to_string(id) + "-", id == MaxCats ? 96 : 16);
+        AddCategory(id, Numbered("Category ", 100 + id));
+        AddLinks(id, Numbered("c", id) + "-", id == MaxCats ? 96 : 16);
     }
     ASSERT_EQ(EntCount, MaxEnts);
     const std::string page = RenderMenuPage();
