@@ -1,0 +1,43 @@
+// The program entry: the application, its windows, the run loop.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ui/forms.h"
+#include "ui/platform/apptitle.h"
+
+namespace {
+
+// Qt ends the program with abort() when it cannot reach a display; say so
+// plainly and leave with an error status instead.
+void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "Linkfold cannot open its window: no display could be reached.\n");
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Qt takes its own options from argv; the program reads no command line.
+    const QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    QApplication::setApplicationName(QString::fromLatin1(linkfold::ApplicationTitle));
+
+    // The windows, in this order; the first is the main window.
+    auto main = std::make_unique<linkfold::TfrmMain>();
+    linkfold::frmMain = main.get();
+    // The dialogs are created here, after frmMain and in this order, once
+    // their classes exist: frmCat (catdlg), frment (frmdlg), frmOptions (frmopts).
+
+    linkfold::frmMain->ShowMainWindow();
+    const int status = app.exec();
+    linkfold::frmMain = nullptr;
+    return status;
+}

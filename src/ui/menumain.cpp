@@ -1,0 +1,223 @@
+// The main window: its controls, the start-up sequence, "Exit", "Build Menu"
+// and "Info".
+#include "ui/menumain.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "catalogue/datafiles.h"
+#include "catalogue/tables.h"
+#include "menupage/menupage.h"
+#include "settings/colors.h"
+#include "settings/contact.h"
+#include "ui/platform/apptitle.h"
+#include "ui/platform/errorguard.h"
+#include "ui/platform/formfont.h"
+#include "ui/platform/guardedconnect.h"
+#include "ui/platform/labelcolors.h"
+#include "ui/platform/listbox.h"
+#include "ui/platform/messageboxes.h"
+
+namespace linkfold {
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 532;
+constexpr int ClientHeight = 309;
+constexpr int ListItemHeight = 13;
+
+template <class Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, Qt::Alignment alignment,
+                  int left, int top, int width, int height)
+{
+    auto* label = Place(new QLabel(QString::fromLatin1(caption), parent), name, left, top, width, height);
+    label->setAlignment(alignment | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
+                        int width, bool enabled)
+{
+    auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top, width, 25);
+    button->setAutoDefault(false);
+    button->setEnabled(enabled);
+    return button;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QString::fromLatin1(ApplicationTitle));
+    setFont(FormFont());
+    setFixedSize(ClientWidth, ClientHeight);
+    move(85, 107);
+    CreateControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+// Every control at its fixed place, in creation order; then the tab order.
+void TfrmMain::CreateControls()
+{
+    Label1 = MakeLabel(this, "Label1", "Categories", Qt::AlignHCenter, 88, 0, 81, 13);
+    Entries = MakeLabel(this, "Entries", "Entries", Qt::AlignLeft, 368, 0, 55, 13);
+
+    Shape1 = Place(new QFrame(this), "Shape1", 8, 233, 515, 2);
+    Shape1->setFrameShape(QFrame::NoFrame);
+    QPalette rule = Shape1->palette();
+    rule.setColor(QPalette::Window, Qt::black);
+    Shape1->setPalette(rule);
+    Shape1->setAutoFillBackground(true);
+
+    lblColor1 = MakeLabel(this, "lblColor1", "Color 1", Qt::AlignHCenter, 364, 289, 40, 17);
+    SetLabelBackground(lblColor1, clAqua);
+    lblColor2 = MakeLabel(this, "lblColor2", "Color 2", Qt::AlignHCenter, 400, 289, 40, 17);
+    SetLabelBackground(lblColor2, clLime);
+    Label2 = MakeLabel(this, "Label2", "Title", Qt::AlignHCenter, 364, 272, 77, 17);
+    Label2->setFont(TitleSampleFont());
+    SetLabelBackground(Label2, clRed);
+    SetLabelTextColor(Label2, clWhite);
+
+    lstCategory = Place(new LfListBox(this), "lstCategory", 8, 16, 241, 177);
+    lstCategory->SetItemHeight(ListItemHeight);
+    btnNewCat = MakeButton(this, "btnNewCat", "New", 8, 200, 75, true);
+    btnEditCat = MakeButton(this, "btnEditCat", "Edit", 91, 200, 75, false);
+    btnDelCat = MakeButton(this, "btnDelCat", "Delete", 174, 200, 75, false);
+    lstEntry = Place(new LfListBox(this), "lstEntry", 280, 16, 241, 177);
+    lstEntry->SetItemHeight(ListItemHeight);
+    btnNewEnt = MakeButton(this, "btnNewEnt", "New", 280, 200, 75, true);
+    btnEditEnt = MakeButton(this, "btnEditEnt", "Edit", 364, 200, 75, false);
+    btnDelEnt = MakeButton(this, "btnDelEnt", "Delete", 448, 200, 75, false);
+    btnExit = MakeButton(this, "btnExit", "Exit", 93, 240, 75, true);
+    btnBuild = MakeButton(this, "btnBuild", "Build Menu", 10, 240, 75, true);
+    chkSave = Place(new QCheckBox(QStringLiteral("Save File"), this), "chkSave", 96, 272, 73, 17);
+    chkSave->setChecked(true);
+    btnInfo = MakeButton(this, "btnInfo", "Info", 280, 240, 75, true);
+    Button1 = MakeButton(this, "Button1", "Verify", 176, 240, 75, false);
+    btnOptions = MakeButton(this, "btnOptions", "Options", 364, 240, 77, true);
+    Button3 = MakeButton(this, "Button3", "Browser", 448, 240, 75, false);
+
+    QWidget* const tabOrder[] = {lstCategory, btnNewCat, btnEditCat, btnDelCat, lstEntry,
+                                 btnNewEnt,   btnEditEnt, btnDelEnt, btnExit,   btnBuild,
+                                 chkSave,     btnInfo,    Button1,   btnOptions, Button3};
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+}
+
+// Every handler runs behind the error guard.
+void TfrmMain::ConnectHandlers()
+{
+    ConnectGuarded(lstCategory, &LfListBox::clicked, this, &TfrmMain::lstCategoryClick);
+    ConnectGuarded(btnNewCat, &QPushButton::clicked, this, &TfrmMain::btnNewCatClick);
+    ConnectGuarded(btnEditCat, &QPushButton::clicked, this, &TfrmMain::btnEditCatClick);
+    ConnectGuarded(btnDelCat, &QPushButton::clicked, this, &TfrmMain::btnDelCatClick);
+    ConnectGuarded(btnNewEnt, &QPushButton::clicked, this, &TfrmMain::btnNewEntClick);
+    ConnectGuarded(btnEditEnt, &QPushButton::clicked, this, &TfrmMain::btnEditEntClick);
+    ConnectGuarded(btnDelEnt, &QPushButton::clicked, this, &TfrmMain::btnDelEntClick);
+    ConnectGuarded(btnExit, &QPushButton::clicked, this, &TfrmMain::btnExitClick);
+    ConnectGuarded(btnBuild, &QPushButton::clicked, this, &TfrmMain::btnBuildClick);
+    ConnectGuarded(btnInfo, &QPushButton::clicked, this, &TfrmMain::btnInfoClick);
+    ConnectGuarded(btnOptions, &QPushButton::clicked, this, &TfrmMain::btnOptionsClick);
+}
+
+void TfrmMain::FormCreate()
+{
+    CatCount = 0;
+    EntCount = 0;
+}
+
+void TfrmMain::ShowMainWindow()
+{
+    if (!shown_) {
+        shown_ = true;
+        Guarded([this] { FormShow(); });
+    }
+    show();
+}
+
+// The start-up sequence. A file error ends it at the failing step; the guard
+// of ShowMainWindow reports it and the window opens with what was loaded.
+void TfrmMain::FormShow()
+{
+    SetColorDefaults();
+    SetLabelBackground(lblColor1, Color1);
+    SetLabelBackground(lblColor2, Color2);
+    SetLabelTextColor(lblColor1, LinkColor);  // lblColor2 keeps the window's text colour
+
+    const LoadOverflow categories = LoadCategories([this] {
+        btnEditCat->setEnabled(true);
+        btnDelCat->setEnabled(true);
+    });
+    if (categories) ReportLeftOut(CategoryFile, "categories", MaxCats, categories.RecordsLeftOut);
+    FillCategoryList();
+
+    lstEntry->Clear();
+    const LoadOverflow entries = LoadEntries();
+    if (entries) ReportLeftOut(EntryFile, "links", MaxEnts, entries.RecordsLeftOut);
+
+    if (lstCategory->ItemIndex() >= 0) {
+        FillEntryList(SelectedCatID());
+        lstCategory->SetItemIndex(0);
+        lstEntry->SetItemIndex(0);
+    }
+}
+
+// A data file with more records than the tables hold: what fits was loaded.
+void TfrmMain::ReportLeftOut(const char* file, const char* what, int max, int leftOut)
+{
+    ShowErrorBox(QStringLiteral("\"%1\" holds more %2 than the %3 the catalogue can keep: "
+                                "%4 %5 left out.")
+                     .arg(QString::fromLatin1(file), QString::fromLatin1(what))
+                     .arg(max)
+                     .arg(leftOut)
+                     .arg(leftOut == 1 ? QStringLiteral("record was") : QStringLiteral("records were")));
+}
+
+// The exit sequence. A failure ends it at that step and the window stays
+// open; "Exit" again runs it all again.
+void TfrmMain::btnExitClick()
+{
+    WriteDebugListing();
+    if (chkSave->isChecked()) {
+        if (!CatalogueLoadedWhole()) {
+            const QString question =
+                QStringLiteral("Not all of the catalogue was loaded (%1), so saving now would lose "
+                               "what was left out.\r\rSave anyway?")
+                    .arg(QString::fromStdString(LoadShortfall()));
+            if (ShowConfirmBox(question) != 1) return;
+        }
+        SaveCatalogue();
+    }
+    close();
+}
+
+void TfrmMain::btnBuildClick()
+{
+    if (BuildMenuPage()) ShowPlainBox(QString::fromLatin1(EmptyCategoryNotice));
+}
+
+QString TfrmMain::InfoText()
+{
+    return QStringLiteral("Linkfold, version 1.00, was written by Tamsworth.") + QStringLiteral("\r\r") +
+           QStringLiteral("Send bug reports or improvement suggestions to ") +
+           QString::fromUtf8(ContactAddress) + QStringLiteral(".");
+}
+
+void TfrmMain::btnInfoClick() { ShowPlainBox(InfoText()); }
+
+} // namespace linkfold

@@ -1,0 +1,147 @@
+#include "ui/platform/listbox.h"
+
+#include <QItemSelectionModel>
+#include <QStyledItemDelegate>
+#include <stdexcept>
+#include <string>
+
+namespace linkfold {
+namespace {
+
+// Counts the program's own changes so the selection signal can tell them apart.
+class ProgramChange {
+public:
+    explicit ProgramChange(int& depth) : depth_(depth) { ++depth_; }
+    ~ProgramChange() { --depth_; }
+    ProgramChange(const ProgramChange&) = delete;
+    ProgramChange& operator=(const ProgramChange&) = delete;
+
+private:
+    int& depth_;
+};
+
+class FixedRowHeight : public QStyledItemDelegate {
+public:
+    FixedRowHeight(int pixels, QObject* parent) : QStyledItemDelegate(parent), pixels_(pixels) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(pixels_);
+        return size;
+    }
+
+private:
+    int pixels_;
+};
+
+} // namespace
+
+LfListBox::LfListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    connect(this, &QListWidget::itemSelectionChanged, this, &LfListBox::SelectionChanged);
+}
+
+void LfListBox::SetItemHeight(int pixels)
+{
+    setItemDelegate(new FixedRowHeight(pixels, this));
+}
+
+void LfListBox::Clear()
+{
+    ProgramChange change(programChanging_);
+    clear();
+}
+
+void LfListBox::Append(const QString& text)
+{
+    ProgramChange change(programChanging_);
+    addItem(text);
+}
+
+QString LfListBox::ItemText(int index) const
+{
+    if (index < 0 || index >= count())
+        throw std::out_of_range("There is no list item at position " + std::to_string(index));
+    return item(index)->text();
+}
+
+int LfListBox::ItemIndex() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void LfListBox::SetItemIndex(int index)
+{
+    ProgramChange change(programChanging_);
+    if (index >= 0 && index < count()) {
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    }
+}
+
+QItemSelectionModel::SelectionFlags LfListBox::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    if (flags & QItemSelectionModel::Deselect) return QItemSelectionModel::NoUpdate;
+    return flags;
+}
+
+void LfListBox::SelectionChanged()
+{
+    if (programChanging_ > 0) return;
+    if (userEventDepth_ > 0) {
+        userChanged_ = true;  // raised once the event is fully handled
+        return;
+    }
+    if (ItemIndex() >= 0) emit clicked();
+}
+
+// Lets Qt handle the event, then raises clicked once if the person changed the
+// selection, so the handler sees the list in its final state.
+template <class Base>
+void LfListBox::ThroughUserEvent(Base&& base)
+{
+    ++userEventDepth_;
+    base();
+    --userEventDepth_;
+    if (userEventDepth_ == 0 && userChanged_) {
+        userChanged_ = false;
+        if (ItemIndex() >= 0) emit clicked();
+    }
+}
+
+void LfListBox::mousePressEvent(QMouseEvent* event)
+{
+    ThroughUserEvent([&] { QListWidget::mousePressEvent(event); });
+}
+
+void LfListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    ThroughUserEvent([&] { QListWidget::mouseMoveEvent(event); });
+}
+
+void LfListBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    ThroughUserEvent([&] { QListWidget::mouseReleaseEvent(event); });
+}
+
+void LfListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    ThroughUserEvent([&] { QListWidget::mouseDoubleClickEvent(event); });
+}
+
+void LfListBox::keyPressEvent(QKeyEvent* event)
+{
+    ThroughUserEvent([&] { QListWidget::keyPressEvent(event); });
+}
+
+} // namespace linkfold

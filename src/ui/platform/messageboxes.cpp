@@ -1,0 +1,66 @@
+#include "ui/platform/messageboxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/platform/apptitle.h"
+#include "ui/platform/messageseam.h"
+
+namespace linkfold {
+namespace {
+
+int Show(MessageKind kind, QMessageBox::Icon icon, const QString& caption, const QString& text,
+         bool withCancel)
+{
+    if (MessageSeam* seam = MessageSeam::Installed()) return seam->Take(kind, caption, text);
+
+    // No parent: the box is centred on the screen and blocks every window.
+    QMessageBox box(icon, caption, TextForDisplay(text));
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    QPushButton* cancel = nullptr;
+    if (withCancel) {
+        cancel = box.addButton(QMessageBox::Cancel);
+        cancel->setText(QStringLiteral("Cancel"));
+        box.setEscapeButton(cancel);
+    } else {
+        box.setEscapeButton(ok);
+    }
+    box.setDefaultButton(ok);
+    box.exec();
+    return box.clickedButton() == ok ? 1 : 2;
+}
+
+} // namespace
+
+int ShowErrorBox(const QString& text)
+{
+    return Show(MessageKind::Error, QMessageBox::Critical, QStringLiteral("Error"), text, false);
+}
+
+int ShowConfirmBox(const QString& text)
+{
+    return Show(MessageKind::Confirm, QMessageBox::Question, QStringLiteral("Confirm"), text, true);
+}
+
+int ShowPlainBox(const QString& text)
+{
+    return Show(MessageKind::Plain, QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle), text,
+                false);
+}
+
+int ShowErrorReport(const QString& text)
+{
+    return Show(MessageKind::ErrorReport, QMessageBox::Critical,
+                QString::fromLatin1(ApplicationTitle), text, false);
+}
+
+QString TextForDisplay(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+} // namespace linkfold

@@ -1,0 +1,18 @@
+// The program's message boxes. Each returns the modal result of the button
+// pressed: 1 = OK, 2 = Cancel (closing a confirmation box counts as Cancel).
+#pragma once
+
+#include <QString>
+
+namespace linkfold {
+
+int ShowErrorBox(const QString& text);     // "Error", error icon, "OK"
+int ShowConfirmBox(const QString& text);   // "Confirm", question icon, "OK" and "Cancel"
+int ShowPlainBox(const QString& text);     // application title, no icon, "OK"
+int ShowErrorReport(const QString& text);  // application title, error icon, "OK"
+
+// The program breaks lines with lone CR characters; Qt breaks only on LF.
+// For showing only: the program's texts keep their CRs.
+QString TextForDisplay(const QString& text);
+
+} // namespace linkfold

@@ -1,0 +1,123 @@
+// The message boxes and the error guard, answered through the seam.
+#include <QLabel>
+
+#include "catalogue/catalogueerror.h"
+#include "ui/platform/errorguard.h"
+#include "ui/platform/labelcolors.h"
+#include "ui/platform/messageboxes.h"
+#include "uitest.h"
+
+namespace linkfold::test {
+namespace {
+
+using MessagesTest = UiTest;
+
+TEST_F(MessagesTest, EachBoxHasItsCaptionAndTheQueuedAnswer)
+{
+    messages.Answer(2);
+    EXPECT_EQ(ShowConfirmBox("Delete?"), 2);
+    EXPECT_EQ(ShowConfirmBox("Delete?"), 1);  // nothing queued: OK, the default
+    EXPECT_EQ(ShowErrorBox("Bad"), 1);
+    EXPECT_EQ(ShowPlainBox("Note"), 1);
+    EXPECT_EQ(ShowErrorReport("Broken."), 1);
+    const auto& shown = messages.Shown();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0].Kind, MessageKind::Confirm);
+    EXPECT_EQ(shown[0].Caption, "Confirm");
+    EXPECT_TRUE(shown[0].Scripted);
+    EXPECT_FALSE(shown[1].Scripted);
+    EXPECT_EQ(shown[2].Caption, "Error");
+    EXPECT_EQ(shown[3].Caption, "Linkfold");
+    EXPECT_EQ(shown[4].Kind, MessageKind::ErrorReport);
+    EXPECT_EQ(shown[4].Caption, "Linkfold");
+    EXPECT_EQ(shown[4].Text, "Broken.");
+}
+
+TEST_F(MessagesTest, AFullStopIsAddedAfterLettersAndDigitsOnly)
+{
+    struct Case {
+        std::string message;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"Disk full", "Disk full."},
+        {"Error 5", "Error 5."},
+        {"Done.", "Done."},
+        {"Odd (really)", "Odd (really)"},
+        {"Dash -", "Dash -"},
+        {"Path a/", "Path a/."},
+        {"", ""},
+        {"Caf\xc3\xa9", "Caf\xc3\xa9."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorReportText(c.message), QString::fromUtf8(c.report)) << c.message;
+}
+
+TEST_F(MessagesTest, TheGuardReportsEveryErrorAndLetsNothingEscape)
+{
+    struct Case {
+        std::function<void()> handler;
+        const char* report;
+    };
+    const Case cases[] = {
+        {[] { throw CatalogueError("Cannot open category.dat: Permission denied"); },
+         "Cannot open category.dat: Permission denied."},
+        {[] { throw std::out_of_range("table slot 0 is outside 1..20"); }, "table slot 0 is outside 1..20."},
+        {[] { throw 42; }, "Unknown error."},
+    };
+    for (const Case& c : cases) {
+        messages.Forget();
+        bool completed = true;
+        EXPECT_NO_THROW(completed = Guarded(c.handler));
+        EXPECT_FALSE(completed);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::ErrorReport);
+        EXPECT_EQ(messages.Shown()[0].Text, c.report);
+    }
+    messages.Forget();
+    EXPECT_TRUE(Guarded([] {}));
+    EXPECT_TRUE(messages.Shown().empty());
+}
+
+TEST_F(MessagesTest, LoneCarriageReturnsBreakLinesOnScreen)
+{
+    EXPECT_EQ(TextForDisplay("a\r\rb"), "a\n\nb");
+    EXPECT_EQ(TextForDisplay("a\r\nb"), "a\nb");
+}
+
+TEST_F(MessagesTest, CatalogueTextRoundTripsEveryDefinedByte)
+{
+    std::string bytes;
+    for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    const QString text = FromCatalogueText(bytes);
+    EXPECT_EQ(text[0x80 - 1], QChar(0x20AC));  // the euro sign
+    EXPECT_EQ(text[0xE9 - 1], QChar(0xE9));
+    EXPECT_TRUE(IsCatalogueText(text));
+    EXPECT_EQ(ToCatalogueText(text), bytes);
+}
+
+TEST_F(MessagesTest, TextOutsideTheCodePageIsRefusedNotReplaced)
+{
+    for (const char* utf8 : {"\xc4\x81", "caf\xc3\xa9 \xe2\x86\x92", "\xf0\x9f\x98\x80"}) {
+        const QString text = QString::fromUtf8(utf8);
+        EXPECT_FALSE(IsCatalogueText(text)) << utf8;
+        EXPECT_THROW(ToCatalogueText(text), std::invalid_argument) << utf8;
+    }
+}
+
+TEST_F(MessagesTest, LabelColoursReadBackAsSet)
+{
+    QLabel label;
+    for (const PaletteColor& color : Palette) {
+        EXPECT_EQ(ToTColor(ToQColor(color.Value)), color.Value) << color.Name;
+        SetLabelBackground(&label, color.Value);
+        SetLabelTextColor(&label, color.Value ^ 0xFFFFFF);
+        EXPECT_EQ(LabelBackground(&label), color.Value) << color.Name;
+        EXPECT_EQ(LabelTextColor(&label), color.Value ^ 0xFFFFFF) << color.Name;
+        EXPECT_EQ(label.palette().color(QPalette::Window), ToQColor(color.Value)) << color.Name;
+    }
+    EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(clNavy), QColor(0, 0, 128));
+}
+
+} // namespace
+} // namespace linkfold::test
