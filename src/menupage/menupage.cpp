@@ -146,7 +146,10 @@ void AppendHead(std::string& out)
     AppendLine(out, "<HEAD>");
     AppendLine(out, "<TITLE>Linkfold Favorites Page</TITLE>");
     AppendLine(out, "<STYLE TYPE=\"text/css\">");
-    AppendLine(out, "A {text-decoration:none; line-height:95%; font-size:7pt; font-family:Arial;}");
+    // "color:inherit" lets the links take LinkColor from the FONT around them;
+    // browsers would otherwise paint them in their own link colour.
+    AppendLine(out, "A {text-decoration:none; color:inherit; "
+                    "line-height:95%; font-size:7pt; font-family:Arial;}");
     AppendLine(out, ".HEADER {font-size:8pt; font-family:Arial; "
                     "font-weight:bold; color:white; line-height:90%; }");
     AppendLine(out, "</STYLE>");

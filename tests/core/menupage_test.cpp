@@ -26,7 +26,7 @@ const std::string PageHead =
     "<HEAD>\r\n"
     "<TITLE>Linkfold Favorites Page</TITLE>\r\n"
     "<STYLE TYPE=\"text/css\">\r\n"
-    "A {text-decoration:none; line-height:95%; font-size:7pt; font-family:Arial;}\r\n"
+    "A {text-decoration:none; color:inherit; line-height:95%; font-size:7pt; font-family:Arial;}\r\n"
     ".HEADER {font-size:8pt; font-family:Arial; font-weight:bold; color:white; line-height:90%; }\r\n"
     "</STYLE>\r\n"
     "</HEAD>\r\n"

@@ -1,0 +1,108 @@
+// Writes the menu pages that the browser test opens: make_pages FOLDER.
+// Each page is built by BuildMenuPage in FOLDER and then renamed.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "catalogue/tables.h"
+#include "menupage/menupage.h"
+#include "settings/colors.h"
+
+namespace {
+
+using namespace linkfold;
+
+void AddCategory(std::int32_t id, std::string_view name)
+{
+    TCategory& category = CatTable[++CatCount];
+    category = TCategory{};
+    category.ID = id;
+    SetCategoryName(category, name);
+    LastCatID = id;
+}
+
+void AddLink(std::int32_t catId, std::string_view name, std::string_view url)
+{
+    TEntry& entry = EntTable[++EntCount];
+    entry = TEntry{};
+    entry.CatID = catId;
+    SetEntryName(entry, name);
+    entry.URL.Assign(url);
+    entry.Slot = EntCount;
+    for (int i = 1; i <= CatCount; ++i)
+        if (CatTable[i].ID == catId) ++CatTable[i].NumEntries;
+}
+
+void Build(const char* pageName)
+{
+    BuildMenuPage();
+    std::filesystem::rename(MenuFile, pageName);
+}
+
+// Misc without links, News with seven, Tools with two; default colours.
+void WorkedExample()
+{
+    ResetCatalogue();
+    SetColorDefaults();
+    AddCategory(1, "Misc");
+    AddCategory(2, "News");
+    AddCategory(3, "Tools");
+    for (char n = '1'; n <= '7'; ++n)
+        AddLink(2, std::string("N") + n, std::string("news") + n + ".example.com");
+    AddLink(3, "T1", "t1.example.com/a");
+    AddLink(3, "T2", "t2.example.com/b");
+    Build("worked-example.htm");
+}
+
+// Yellow and silver cells with navy links; News goes on into a second cell
+// and holds a name with markup in it and an address with a quote.
+void ColouredPage()
+{
+    ResetCatalogue();
+    Color1 = clYellow;
+    Color2 = clSilver;
+    LinkColor = clNavy;
+    AddCategory(1, "Alpha");
+    AddCategory(2, "News");
+    AddCategory(3, "Tools & Co");
+    AddLink(1, "First alpha", "alpha.example/1");
+    AddLink(2, "Daily", "daily.example");
+    AddLink(2, "<b>not bold</b>", "search.example/?q=\"quoted\"&lang=en");
+    AddLink(2, "Weekly", "weekly.example");
+    AddLink(3, "Hammer", "hammer.example");
+    AddLink(2, "Monthly", "monthly.example");
+    AddLink(1, "Second alpha", "alpha.example/2");
+    AddLink(2, "Yearly", "yearly.example");
+    AddLink(2, "Archive", "archive.example/old");
+    Build("coloured.htm");
+}
+
+void EmptyPage()
+{
+    ResetCatalogue();
+    SetColorDefaults();
+    Build("empty.htm");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_pages FOLDER\n");
+        return 2;
+    }
+    try {
+        std::filesystem::create_directories(argv[1]);
+        std::filesystem::current_path(argv[1]);
+        WorkedExample();
+        ColouredPage();
+        EmptyPage();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make_pages: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
