@@ -111,6 +111,7 @@ void FillCells(MenuPlan& plan)
 // attribute value) replaced by their entities; every other byte goes out as is.
 void AppendEscaped(std::string& out, std::string_view text)
 {
+    if (text.empty()) return;  // also keeps an unowned cell's null heading away from memchr
     // Most texts hold none of them: four fast scans, then one copy.
     const auto holds = [text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
     if (!holds('&') && !holds('<') && !holds('>') && !holds('"')) {
