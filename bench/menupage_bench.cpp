@@ -1,15 +1,21 @@
 // How long "Build Menu" takes for the largest catalogue, next to writing the
 // same bytes with one plain write. The build should stay within twice that.
+//
+// The machine is shared and file timings drift with its load, so the ratio
+// comes from one benchmark that times a build and a plain write in turn, in
+// alternating order, and compares the medians of the two series.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "catalogue/tables.h"
 #include "menupage/menupage.h"
@@ -20,9 +26,8 @@ namespace {
 using namespace linkfold;
 
 // Text of exactly `size` characters, unique through its leading number.
-std::string Filled(const std::string& lead, int size)
+std::string Filled(std::string text, int size)
 {
-    std::string text = lead;
     text.resize(size, 'x');
     return text;
 }
@@ -48,6 +53,15 @@ void FillLargestCatalogue()
     }
 }
 
+// The floor: create, one write of the finished page, close.
+bool PlainWrite(const std::string& page)
+{
+    const int fd = ::open("plain.htm", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size());
+    return ::close(fd) == 0 && written;
+}
+
 void BM_BuildMenuPage(benchmark::State& state)
 {
     for (auto _ : state) benchmark::DoNotOptimize(BuildMenuPage());
@@ -60,38 +74,61 @@ void BM_RenderMenuPage(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(RenderMenuPage());
 }
 
-// The floor: create, one write of the finished page, close.
 void BM_PlainWrite(benchmark::State& state)
 {
     const std::string page = RenderMenuPage();
-    for (auto _ : state) {
-        const int fd = ::open("plain.htm", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0 || ::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size()) ||
-            ::close(fd) != 0) {
+    for (auto _ : state)
+        if (!PlainWrite(page)) {
             state.SkipWithError("plain write failed");
             break;
         }
-    }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
 }
 
-BENCHMARK(BM_BuildMenuPage)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RenderMenuPage)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
 
-// Shows the usual table and keeps each benchmark's median for the ratio.
-class MedianKeeper : public benchmark::ConsoleReporter {
-public:
-    MedianKeeper() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, double> Medians;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                Medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+double BuildMicroseconds = 0;
+double WriteMicroseconds = 0;
+
+// One build and one plain write per iteration, the order swapped every time.
+void BM_BuildAgainstPlainWrite(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string page = RenderMenuPage();
+    std::vector<double> builds, writes;
+    const auto timed = [](auto&& step) {
+        const auto start = Clock::now();
+        step();
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    };
+    bool buildFirst = true;
+    for (auto _ : state) {
+        const auto build = [&] { builds.push_back(timed([] { benchmark::DoNotOptimize(BuildMenuPage()); })); };
+        const auto write = [&] { writes.push_back(timed([&] { benchmark::DoNotOptimize(PlainWrite(page)); })); };
+        if (buildFirst) {
+            build();
+            write();
+        } else {
+            write();
+            build();
+        }
+        buildFirst = !buildFirst;
     }
-};
+    BuildMicroseconds = Median(builds);
+    WriteMicroseconds = Median(writes);
+    state.counters["build_us"] = BuildMicroseconds;
+    state.counters["write_us"] = WriteMicroseconds;
+    state.counters["build/write"] = BuildMicroseconds / WriteMicroseconds;
+}
+
+BENCHMARK(BM_RenderMenuPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildMenuPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BuildAgainstPlainWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 
@@ -107,18 +144,15 @@ int main(int argc, char** argv)
 
     FillLargestCatalogue();
     std::printf("page: %zu bytes, %d categories, %d links\n", RenderMenuPage().size(), CatCount, EntCount);
-    MedianKeeper reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 
-    const auto build = reporter.Medians.find("BM_BuildMenuPage");
-    const auto write = reporter.Medians.find("BM_PlainWrite");
-    if (build == reporter.Medians.end() || write == reporter.Medians.end()) return 0;  // filtered out
-    const double ratio = build->second / write->second;
-    std::printf("build %.1f us, plain write %.1f us (medians): build / write = %.2f (goal <= 2)\n",
-                build->second, write->second, ratio);
+    if (WriteMicroseconds > 0)
+        std::printf("build %.1f us, plain write %.1f us (medians of alternating runs): "
+                    "build / write = %.2f (goal <= 2)\n",
+                    BuildMicroseconds, WriteMicroseconds, BuildMicroseconds / WriteMicroseconds);
     return 0;
 }
