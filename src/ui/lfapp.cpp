@@ -22,11 +22,13 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
 
 } // namespace
 
-int main(int argc, char* argv[])
+int main(int, char* argv[])
 {
-    // Qt takes its own options from argv; the program reads no command line.
+    // The program takes no command line, and neither does Qt on its behalf.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
     const QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
-    QApplication app(argc, argv);
+    QApplication app(qtArgc, qtArgv);
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QString::fromLatin1(linkfold::ApplicationTitle));
 

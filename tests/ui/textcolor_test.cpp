@@ -1,0 +1,49 @@
+// Text between windows and catalogue, and colours between TColor and Qt.
+#include <QLabel>
+
+#include "ui/platform/labelcolors.h"
+#include "ui/platform/textcodec.h"
+#include "uitest.h"
+
+namespace linkfold::test {
+namespace {
+
+using TextAndColourTest = UiTest;
+
+TEST_F(TextAndColourTest, CatalogueTextRoundTripsEveryDefinedByte)
+{
+    std::string bytes;
+    for (int b = 1; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    const QString text = FromCatalogueText(bytes);
+    EXPECT_EQ(text[0x80 - 1], QChar(0x20AC));  // the euro sign
+    EXPECT_EQ(text[0xE9 - 1], QChar(0xE9));
+    EXPECT_TRUE(IsCatalogueText(text));
+    EXPECT_EQ(ToCatalogueText(text), bytes);
+}
+
+TEST_F(TextAndColourTest, TextOutsideTheCodePageIsRefusedNotReplaced)
+{
+    for (const char* utf8 : {"\xc4\x81", "caf\xc3\xa9 \xe2\x86\x92", "\xf0\x9f\x98\x80"}) {
+        const QString text = QString::fromUtf8(utf8);
+        EXPECT_FALSE(IsCatalogueText(text)) << utf8;
+        EXPECT_THROW(ToCatalogueText(text), std::invalid_argument) << utf8;
+    }
+}
+
+TEST_F(TextAndColourTest, LabelColoursReadBackAsSet)
+{
+    QLabel label;
+    for (const PaletteColor& color : Palette) {
+        EXPECT_EQ(ToTColor(ToQColor(color.Value)), color.Value) << color.Name;
+        SetLabelBackground(&label, color.Value);
+        SetLabelTextColor(&label, color.Value ^ 0xFFFFFF);
+        EXPECT_EQ(LabelBackground(&label), color.Value) << color.Name;
+        EXPECT_EQ(LabelTextColor(&label), color.Value ^ 0xFFFFFF) << color.Name;
+        EXPECT_EQ(label.palette().color(QPalette::Window), ToQColor(color.Value)) << color.Name;
+    }
+    EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(clNavy), QColor(0, 0, 128));
+}
+
+} // namespace
+} // namespace linkfold::test
