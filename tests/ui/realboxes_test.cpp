@@ -1,0 +1,73 @@
+// The real message boxes, without the seam: a timer works them as a person
+// would, through the keyboard and the close box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "ui/platform/messageboxes.h"
+#include "ui/platform/messageseam.h"
+
+namespace linkfold::test {
+namespace {
+
+struct Seen {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+// Runs show while a timer answers the box it opens with answer.
+int Answered(const std::function<int()>& show, const std::function<void(QMessageBox&)>& answer, Seen& seen)
+{
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QMessageBox*>(w)) box = static_cast<QMessageBox*>(w);
+        if (!box) {
+            ADD_FAILURE() << "no message box is showing";
+            return;
+        }
+        seen = {box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
+        answer(*box);
+    });
+    return show();
+}
+
+TEST(RealBoxesTest, TheConfirmationBoxDefaultsToOkAndClosingItCancels)
+{
+    ASSERT_EQ(MessageSeam::Installed(), nullptr);
+    const std::function<void(QMessageBox&)> enter = [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); };
+    const std::function<void(QMessageBox&)> escape = [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); };
+    const std::function<void(QMessageBox&)> closeBox = [](QMessageBox& b) { b.close(); };
+    const struct {
+        const char* how;
+        std::function<void(QMessageBox&)> answer;
+        int result;
+    } cases[] = {{"Enter", enter, 1}, {"Esc", escape, 2}, {"close box", closeBox, 2}};
+    for (const auto& c : cases) {
+        Seen seen;
+        EXPECT_EQ(Answered([] { return ShowConfirmBox("Delete it?"); }, c.answer, seen), c.result) << c.how;
+        EXPECT_EQ(seen.caption, "Confirm");
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
+        EXPECT_EQ(seen.buttons, 2);
+    }
+}
+
+TEST(RealBoxesTest, ThePlainBoxShowsCarriageReturnsAsLineBreaks)
+{
+    Seen seen;
+    const int result = Answered([] { return ShowPlainBox("One.\r\rTwo."); },
+                                [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, seen);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(seen.caption, "Linkfold");
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, 1);
+    EXPECT_EQ(seen.text, "One.\n\nTwo.");
+}
+
+} // namespace
+} // namespace linkfold::test
