@@ -1,8 +1,8 @@
 #include "menupage.h"
 
-#include <array>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/fileio.h"
 #include "catalogue/fixedtable.h"
@@ -38,8 +38,10 @@ struct Cell {
 struct MenuPlan {
     FixedTable<Cell, MaxCells> Cells;
     int CellCount = 0;                    // cells given to categories
-    std::array<int, MaxEnts> LinkSlots{};  // EntTable slots, in the order the cells show them
-    int LinkTotal = 0;
+    // EntTable slots in the order the cells show them. Usually one per live
+    // link, but categories that share an ID (possible only from a damaged
+    // file) each collect the same links, so this may hold more than MaxEnts.
+    std::vector<int> LinkSlots;
     std::size_t LinkTextBytes = 0;  // raw bytes of the collected names and addresses
     bool EmptyCategorySeen = false;
 };
@@ -71,9 +73,9 @@ void PlanCells(MenuPlan& plan)
 void AddLink(MenuPlan& plan, int cellIndex, int entrySlot)
 {
     Cell& cell = plan.Cells[cellIndex];
-    if (cell.LinkCount == 0) cell.FirstLink = plan.LinkTotal;
+    if (cell.LinkCount == 0) cell.FirstLink = int(plan.LinkSlots.size());
     ++cell.LinkCount;
-    plan.LinkSlots[plan.LinkTotal++] = entrySlot;
+    plan.LinkSlots.push_back(entrySlot);
     const TEntry& entry = EntTable[entrySlot];
     plan.LinkTextBytes += entry.Name.Len + entry.URL.Len;
 }
@@ -230,6 +232,7 @@ void AppendRows(std::string& out, const MenuPlan& plan)
 std::string RenderMenuPage(bool* emptyCategorySeen)
 {
     MenuPlan plan;
+    plan.LinkSlots.reserve(std::size_t(EntCount));
     PlanCells(plan);
     FillCells(plan);
 
@@ -241,7 +244,7 @@ std::string RenderMenuPage(bool* emptyCategorySeen)
     constexpr std::size_t PerLink = 26;
     std::string page;
     page.reserve(HeadAndFoot + std::size_t(plan.CellCount + MenuColumns) * PerCell +
-                 std::size_t(plan.LinkTotal) * PerLink + plan.LinkTextBytes);
+                 plan.LinkSlots.size() * PerLink + plan.LinkTextBytes);
 
     AppendHead(page);
     AppendRows(page, plan);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,22 @@ TEST_F(MenuPageTest, CategoriesWithTheSameNameShowTheirOwnLinks)
               (std::vector<std::string>{"RED:Same. . .|00FF00|one.example=first,three.example=third",
                                         "RED:Same|00FF00|two.example=second", "BLACK:|000000|",
                                         "BLACK:|000000|"}));
+}
+
+TEST_F(MenuPageTest, CategoriesSharingAnIdStopTheBuildInsteadOfOverrunningIt)
+{
+    // A damaged category file can hold one ID twice, and New entry on the
+    // first of them gives both a link count. Each then collects every link of
+    // that ID: twice the links and cells that the catalogue can have.
+    AddCategory(7, "First");
+    AddCategory(7, "Second");
+    for (int n = 1; n <= MaxEnts; ++n) AddEntry(7, Numbered("s", n), Numbered("s", n) + ".example");
+    CatTable[1].NumEntries = MaxEnts / 2;
+    CatTable[2].NumEntries = MaxEnts / 2;
+    const std::string before = CatalogueState();
+    EXPECT_THROW(BuildMenuPage(), std::out_of_range);
+    EXPECT_FALSE(std::filesystem::exists(MenuFile));
+    EXPECT_EQ(CatalogueState(), before);
 }
 
 TEST_F(MenuPageTest, EveryFailedFileStepEndsTheBuildWithItsError)
