@@ -139,8 +139,8 @@ TEST_F(DataFiles, IdsNamesAndCountsAsStored)
 TEST_F(DataFiles, OverCapacityStoresWhatFitsAndSaysWhatWasLeftOut)
 {
     std::string cats, ents;
-    for (int i = 1; i <= MaxCats + 5; ++i) cats += CategoryBytes(i, "C" + std::to_string(i));
-    for (int i = 1; i <= MaxEnts + 2; ++i) ents += EntryBytes(1, "E" + std::to_string(i), "e.example");
+    for (int i = 1; i <= MaxCats + 5; ++i) cats += CategoryBytes(i, std::to_string(i).insert(0, 1, 'C'));
+    for (int i = 1; i <= MaxEnts + 2; ++i) ents += EntryBytes(1, std::to_string(i).insert(0, 1, 'E'), "e.example");
     WriteBytes(CategoryFile, cats);
     WriteBytes(EntryFile, ents);
 

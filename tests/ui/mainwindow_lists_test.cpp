@@ -53,7 +53,7 @@ TEST_F(ListsTest, TheCategoryCaptionAndSelectionFollowTheTable)
                           {3, 3, -1, "Categories (3)"}, {20, 0, 0, "Categories (20)"}};
     for (const Case& c : cases) {
         ResetCatalogue();
-        for (int i = 1; i <= c.categories; ++i) AddCategory(i, "C" + std::to_string(10 + i));
+        for (int i = 1; i <= c.categories; ++i) AddCategory(i, std::to_string(10 + i).insert(0, 1, 'C'));
         CatSelIndex = c.selIndex;
         window->FillCategoryList();
         EXPECT_EQ(window->lstCategory->Count(), c.categories);
