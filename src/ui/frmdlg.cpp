@@ -1,0 +1,88 @@
+#include "ui/frmdlg.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/fieldcheck.h"
+#include "ui/platform/formfont.h"
+#include "ui/platform/guardedconnect.h"
+#include "ui/platform/textcodec.h"
+
+namespace linkfold {
+
+NameText DlgEntName;
+URLText DlgEntURL;
+Tfrment* frment = nullptr;
+
+namespace {
+
+template <class Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+} // namespace
+
+Tfrment::Tfrment(QWidget* parent) : LfForm(parent)
+{
+    setObjectName(QStringLiteral("frment"));
+    setWindowTitle(QStringLiteral("Category Entry"));
+    setFont(FormFont());
+    SetDesignedGeometry(109, 195, 497, 127);
+
+    Label1 = Place(new QLabel(QStringLiteral("Entry:"), this), "Label1", 16, 16, 27, 13);
+    Label2 = Place(new QLabel(QStringLiteral("URL"), this), "Label2", 16, 48, 22, 13);
+    edtEnt = Place(new QLineEdit(this), "edtEnt", 48, 8, 313, 21);
+    edtEnt->setMaxLength(NameCapacity);
+    edtURL = Place(new QLineEdit(this), "edtURL", 48, 40, 433, 21);
+    edtURL->setMaxLength(URLCapacity);
+    btnOK = Place(new QPushButton(QStringLiteral("OK"), this), "btnOK", 167, 72, 75, 25);
+    btnOK->setDefault(true);  // Enter presses it
+    btnCancel = Place(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 247, 72, 75, 25);
+
+    setTabOrder(edtEnt, edtURL);
+    setTabOrder(edtURL, btnOK);
+    setTabOrder(btnOK, btnCancel);
+
+    ConnectGuarded(btnOK, &QPushButton::clicked, this, &Tfrment::btnOKClick);
+    ConnectGuarded(btnCancel, &QPushButton::clicked, this, &Tfrment::btnCancelClick);
+}
+
+void Tfrment::FormShow()
+{
+    edtEnt->setFocus(Qt::OtherFocusReason);
+    edtEnt->setText(FromCatalogueText(DlgEntName.View()));
+    edtURL->setText(FromCatalogueText(DlgEntURL.View()));
+}
+
+// The checks in this order, stopping at the first that fails. Addresses are
+// kept without their scheme: the menu page puts "http://" in front of each.
+void Tfrment::btnOKClick()
+{
+    if (edtEnt->text().isEmpty()) {
+        RefuseField(edtEnt, QStringLiteral("Category name can't be empty!"));
+        return;
+    }
+    if (edtURL->text().isEmpty()) {
+        RefuseField(edtURL, QStringLiteral("URL can't be empty!"));
+        return;
+    }
+    // Exactly this sequence, case and all: "HTTP://" or "https://" pass.
+    if (edtURL->text().contains(QStringLiteral("http://"), Qt::CaseSensitive)) {
+        RefuseField(edtURL, QStringLiteral("Linkfold inserts the \"http://\" for you!"));
+        return;
+    }
+    if (!CheckStorable(edtEnt, QStringLiteral("entry name"))) return;
+    if (!CheckStorable(edtURL, QStringLiteral("URL"))) return;
+    DlgEntName.Assign(ToCatalogueText(edtEnt->text()));
+    DlgEntURL.Assign(ToCatalogueText(edtURL->text()));
+    SetModalResult(mrOk);
+}
+
+void Tfrment::btnCancelClick() { SetModalResult(mrCancel); }
+
+} // namespace linkfold
