@@ -1,0 +1,32 @@
+// The command line of linkfold-cli, parsed into one invocation.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/colors.h"
+
+namespace linkfold::cli {
+
+enum class Command { Help, Build, List, ImportBookmarks, ExportBookmarks };
+
+struct Invocation {
+    Command command = Command::Help;
+    std::string dir;   // data folder; empty: the current folder
+    std::string file;  // the bookmarks file of import and export
+    bool json = false;  // list
+    std::optional<TColor> color1, color2, linkColor;  // build
+};
+
+// args are the words after the program name. Options may stand before or
+// after the command, as "--name value" or "--name=value"; "--" ends them.
+// "--help" (or "-h", or the command "help") anywhere gives Command::Help.
+// Anything else that is not a whole, valid invocation, no words at all
+// included, throws UsageError with a message for the user.
+Invocation ParseArguments(const std::vector<std::string>& args);
+
+// The palette colour of that name (any letter case), or nothing.
+std::optional<TColor> PaletteColorNamed(std::string name);
+
+} // namespace linkfold::cli

@@ -1,0 +1,15 @@
+// The catalogue as a bookmarks file any browser imports.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "readablecatalogue.h"
+
+namespace linkfold::cli {
+
+// A bookmarks file in UTF-8 with its charset declared: one folder per
+// category, in the order given, each link as "http://" plus its address.
+std::string BookmarkFileText(const std::vector<ReadableCategory>& categories);
+
+} // namespace linkfold::cli

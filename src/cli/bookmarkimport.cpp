@@ -1,0 +1,336 @@
+#include "bookmarkimport.h"
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/edits.h"
+#include "catalogue/tables.h"
+#include "textconv.h"
+
+namespace linkfold::cli {
+namespace {
+
+constexpr const char* DefaultRootName = "Bookmarks";
+constexpr const char* UntitledFolderName = "Untitled";
+constexpr std::size_t ShownAddressBytes = 80;
+
+// Where a link goes: the category folder, or the links outside any folder.
+using GroupKey = int;
+constexpr GroupKey RootGroup = OutsideAnyFolder;
+
+enum class Scheme { Http, Https, Other, None };
+
+struct SplitAddress {
+    Scheme Kind = Scheme::None;
+    std::string SchemeName;  // as written, for the report
+    std::string Rest;        // behind "scheme://"
+};
+
+bool IsSchemeChar(char c, bool first)
+{
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (first) return letter;
+    return letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+SplitAddress Split(const std::string& href)
+{
+    SplitAddress split;
+    std::size_t colon = 0;
+    while (colon < href.size() && IsSchemeChar(href[colon], colon == 0)) ++colon;
+    if (colon == 0 || colon >= href.size() || href[colon] != ':') return split;  // no scheme
+    split.SchemeName = href.substr(0, colon);
+    const std::string scheme = Lower(split.SchemeName);
+    const bool slashes = href.compare(colon + 1, 2, "//") == 0;
+    if ((scheme == "http" || scheme == "https") && slashes) {
+        split.Kind = scheme == "http" ? Scheme::Http : Scheme::Https;
+        split.Rest = href.substr(colon + 3);
+    } else if (scheme == "http" || scheme == "https") {
+        split.Kind = Scheme::None;  // "http:" without "//" is no full address
+    } else {
+        split.Kind = Scheme::Other;
+    }
+    return split;
+}
+
+// At most max bytes of UTF-8, cut at a character boundary, with "..." when cut.
+std::string Shorten(const std::string& text, std::size_t max)
+{
+    if (text.size() <= max) return text;
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "...";
+}
+
+bool HasControlCharacter(std::string_view bytes)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return true;
+    }
+    return false;
+}
+
+// Text for the catalogue, or the reason it cannot be stored.
+Converted StorableText(const std::string& utf8)
+{
+    Converted text = Utf8ToCatalogue(utf8);
+    if (text.Ok && HasControlCharacter(text.Text)) {
+        text.Ok = false;
+        text.Text.clear();
+        text.Problem = "it holds a control character";
+    }
+    return text;
+}
+
+class Importer {
+public:
+    Importer(const BookmarkFile& file, std::ostream& err) : file_(file), err_(err), entriesBefore_(EntCount)
+    {
+        FindCategoryFolders();
+    }
+
+    ImportOutcome Run()
+    {
+        for (const BookmarkLink& link : file_.Links) Take(link);
+        ReportGroups();
+        ReportEmptyFolders();
+        for (const auto& [key, group] : groups_)
+            if (group.Added > 0) ++outcome_.CategoriesAddedTo;
+        return outcome_;
+    }
+
+private:
+    struct Group {
+        bool Resolved = false;
+        std::int32_t Slot = -1;  // CatTable slot once resolved; -1 when refused
+        std::string Refusal;     // why no category could take the links
+        int Refused = 0;         // links left out with the folder
+        int NoRoom = 0;          // links left out for lack of link slots
+        int Added = 0;
+    };
+
+    const BookmarkFile& file_;
+    std::ostream& err_;
+    const std::int32_t entriesBefore_;
+    std::vector<GroupKey> categoryFolder_;  // per folder: its category folder, or none
+    std::vector<bool> holdsLinks_;          // per folder: some link in it or below it
+    std::map<GroupKey, Group> groups_;
+    ImportOutcome outcome_;
+
+    // A folder with web links of its own is a category folder, unless one
+    // above it already is: then it folds into that one.
+    void FindCategoryFolders()
+    {
+        const std::size_t count = file_.Folders.size();
+        std::vector<bool> ownWebLinks(count, false);
+        holdsLinks_.assign(count, false);
+        for (const BookmarkLink& link : file_.Links) {
+            if (link.Folder == OutsideAnyFolder) continue;
+            const Scheme kind = link.HasHref ? Split(link.Href).Kind : Scheme::None;
+            if (kind == Scheme::Http || kind == Scheme::Https) ownWebLinks[std::size_t(link.Folder)] = true;
+            for (int f = link.Folder; f != OutsideAnyFolder; f = file_.Folders[std::size_t(f)].Parent)
+                holdsLinks_[std::size_t(f)] = true;
+        }
+        constexpr GroupKey None = -2;
+        categoryFolder_.assign(count, None);
+        // Parents come before their sub-folders, so one pass in file order sees
+        // each parent's answer first.
+        for (std::size_t f = 0; f < count; ++f) {
+            const int parent = file_.Folders[f].Parent;
+            const GroupKey above = parent == OutsideAnyFolder ? None : categoryFolder_[std::size_t(parent)];
+            categoryFolder_[f] = above != None ? above : ownWebLinks[f] ? GroupKey(f) : None;
+        }
+    }
+
+    std::string FolderPath(int folder) const
+    {
+        std::string path;
+        for (int f = folder; f != OutsideAnyFolder; f = file_.Folders[std::size_t(f)].Parent)
+            path = file_.Folders[std::size_t(f)].Title + (path.empty() ? "" : " > " + path);
+        return path;
+    }
+
+    std::string Where(int folder) const
+    {
+        return folder == OutsideAnyFolder ? "(outside any folder)" : "(in " + FolderPath(folder) + ")";
+    }
+
+    std::string Label(const BookmarkLink& link) const
+    {
+        return "\"" + Shorten(link.Title, ShownAddressBytes) + "\" " + Where(link.Folder);
+    }
+
+    void Skip(const BookmarkLink& link, const std::string& why)
+    {
+        err_ << "Skipped " << Label(link) << ": " << why << ".\n";
+        ++outcome_.LinksLeftOut;
+    }
+
+    void Take(const BookmarkLink& link)
+    {
+        if (!link.HasHref) return Skip(link, "it has no address");
+        const SplitAddress address = Split(link.Href);
+        const std::string shown = Shorten(link.Href, ShownAddressBytes);
+        switch (address.Kind) {
+        case Scheme::Other:
+            return Skip(link, "its address " + shown + " has the scheme \"" + address.SchemeName +
+                                  ":\"; only http:// and https:// addresses can be stored");
+        case Scheme::None:
+            return Skip(link, "its address \"" + shown + "\" is not an http:// or https:// address");
+        case Scheme::Http:
+        case Scheme::Https:
+            break;
+        }
+        if (address.Rest.empty()) return Skip(link, "its address " + shown + " is empty behind the scheme");
+
+        const Converted url = StorableText(address.Rest);
+        if (!url.Ok) return Skip(link, "its address cannot be stored, " + url.Problem);
+        std::string title = link.Title;
+        if (title.empty()) {
+            title = address.Rest;
+            err_ << "Named the untitled link " << shown << " " << Where(link.Folder) << " after its address.\n";
+        }
+        const Converted name = StorableText(title);
+        if (!name.Ok) return Skip(link, "its name cannot be stored, " + name.Problem);
+        if (name.Text.size() > std::size_t(NameCapacity))
+            err_ << "Cut the name of " << Label(link) << " to its first " << NameCapacity << " characters.\n";
+        if (url.Text.size() > std::size_t(URLCapacity))
+            err_ << "Cut the address of " << Label(link) << " to its first " << URLCapacity
+                 << " characters; it may no longer lead where it did.\n";
+        const std::string storedName = name.Text.substr(0, NameCapacity);
+        const std::string storedUrl = url.Text.substr(0, URLCapacity);
+
+        const GroupKey key = link.Folder == OutsideAnyFolder ? RootGroup : categoryFolder_[std::size_t(link.Folder)];
+        Group& group = groups_[key];
+        if (EntCount >= MaxEnts && !group.Resolved) {
+            // No link can be added, so no category is made for it either.
+            ++group.NoRoom;
+            ++outcome_.LinksLeftOut;
+            return;
+        }
+        if (!group.Resolved) Resolve(key, group);
+        if (group.Slot < 0) {
+            ++group.Refused;
+            ++outcome_.LinksLeftOut;
+            return;
+        }
+        if (AlreadyThere(group.Slot, storedName, storedUrl)) {
+            ++outcome_.Duplicates;
+            return;
+        }
+        if (AppendEntry(group.Slot, storedName, storedUrl) < 0) {
+            ++group.NoRoom;
+            ++outcome_.LinksLeftOut;
+            return;
+        }
+        ++group.Added;
+        ++outcome_.LinksAdded;
+        if (address.Kind == Scheme::Https) ++outcome_.HttpsLinks;
+    }
+
+    std::string GroupTitle(GroupKey key) const
+    {
+        if (key == RootGroup) return file_.Title.empty() ? DefaultRootName : file_.Title;
+        const std::string& title = file_.Folders[std::size_t(key)].Title;
+        return title.empty() ? UntitledFolderName : title;
+    }
+
+    std::string GroupLabel(GroupKey key) const
+    {
+        if (key == RootGroup) return "the links outside any folder (for the category \"" + GroupTitle(key) + "\")";
+        const int parent = file_.Folders[std::size_t(key)].Parent;
+        return "the folder \"" + GroupTitle(key) + "\"" +
+               (parent == OutsideAnyFolder ? "" : " " + Where(parent));
+    }
+
+    // The category that takes the group's links: one of that name, or a new one.
+    void Resolve(GroupKey key, Group& group)
+    {
+        group.Resolved = true;
+        const Converted name = StorableText(GroupTitle(key));
+        if (!name.Ok) {
+            group.Refusal = "its name cannot be stored, " + name.Problem;
+            return;
+        }
+        if (name.Text.size() > std::size_t(NameCapacity))
+            err_ << "Cut the name of " << GroupLabel(key) << " to its first " << NameCapacity
+                 << " characters.\n";
+        const std::string stored = name.Text.substr(0, NameCapacity);
+        group.Slot = FindCatSlot(stored);
+        if (group.Slot > 0) return;
+        group.Slot = AppendCategory(stored);
+        if (group.Slot < 0) {
+            group.Refusal = "the catalogue holds no more than " + std::to_string(MaxCats) + " categories";
+            return;
+        }
+        ++outcome_.CategoriesCreated;
+    }
+
+    // Whether the category held a link of that name and address before the import.
+    bool AlreadyThere(std::int32_t categorySlot, const std::string& name, const std::string& url) const
+    {
+        const std::int32_t id = CatTable[categorySlot].ID;
+        for (std::int32_t i = 1; i <= entriesBefore_; ++i) {
+            const TEntry& entry = EntTable[i];
+            if (!entry.Deleted && entry.CatID == id && entry.Name.View() == name && entry.URL.View() == url)
+                return true;
+        }
+        return false;
+    }
+
+    void ReportGroups()
+    {
+        std::string noRoom;
+        int noRoomTotal = 0;
+        for (const auto& [key, group] : groups_) {
+            if (group.Refused > 0)
+                err_ << "Left out " << GroupLabel(key) << " with " << group.Refused
+                     << (group.Refused == 1 ? " link: " : " links: ") << group.Refusal << ".\n";
+            if (group.NoRoom > 0) {
+                noRoom += (noRoom.empty() ? "" : ", ") + std::to_string(group.NoRoom) + " from \"" +
+                          GroupTitle(key) + "\"";
+                noRoomTotal += group.NoRoom;
+            }
+        }
+        if (noRoomTotal > 0)
+            err_ << "Left out " << noRoomTotal << (noRoomTotal == 1 ? " link" : " links")
+                 << ": the catalogue holds no more than " << MaxEnts << " links (" << noRoom << ").\n";
+    }
+
+    // Folders with no links at all make no category; say so, unless they lie
+    // inside a folder that became one.
+    void ReportEmptyFolders()
+    {
+        for (std::size_t f = 0; f < file_.Folders.size(); ++f) {
+            if (holdsLinks_[f]) continue;
+            const int parent = file_.Folders[f].Parent;
+            // The outermost empty folder speaks for those inside it.
+            if (parent != OutsideAnyFolder &&
+                (categoryFolder_[std::size_t(parent)] >= 0 || !holdsLinks_[std::size_t(parent)]))
+                continue;
+            err_ << "Made no category for the folder \"" << file_.Folders[f].Title << "\""
+                 << (parent == OutsideAnyFolder ? "" : " " + Where(parent)) << ": it holds no links.\n";
+        }
+    }
+};
+
+} // namespace
+
+ImportOutcome ImportBookmarks(const BookmarkFile& file, std::ostream& err)
+{
+    return Importer(file, err).Run();
+}
+
+} // namespace linkfold::cli

@@ -1,0 +1,36 @@
+// Adding the links of a bookmarks file to the catalogue in memory.
+#pragma once
+
+#include <iosfwd>
+
+#include "bookmarkfile.h"
+
+namespace linkfold::cli {
+
+struct ImportOutcome {
+    int LinksAdded = 0;
+    int CategoriesCreated = 0;
+    int CategoriesAddedTo = 0;  // new ones included
+    int HttpsLinks = 0;         // added links whose "https://" was removed
+    int LinksLeftOut = 0;       // skipped, refused, or without room
+    int Duplicates = 0;         // already in their category before the import
+};
+
+// Adds the links of file to the tables, reporting on err, one plain line
+// each, every link that is skipped, refused or cut and every folder that
+// gives no category. The folders become categories this way:
+// - a folder that directly holds web links becomes a category named after
+//   it, and the links of all its sub-folders are folded into it;
+// - a folder without web links of its own only passes its sub-folders on;
+// - links outside any folder go to a category named after the file's title
+//   (its <H1>), or "Bookmarks" when it has none;
+// - a category whose name the catalogue already holds takes the links (the
+//   last such category, as a lookup by name finds it), and a link that was
+//   already there with the same name and address is not added again.
+// Only "http://" and "https://" addresses are taken, without their scheme;
+// names are cut to 50 characters and addresses to 255; text that has no
+// Windows-1252 form is refused, never replaced. Nothing goes beyond MaxCats
+// categories or MaxEnts links. The tables are left unsorted.
+ImportOutcome ImportBookmarks(const BookmarkFile& file, std::ostream& err);
+
+} // namespace linkfold::cli

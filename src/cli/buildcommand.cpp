@@ -1,0 +1,28 @@
+// build: "menu.htm" exactly as the window's "Build Menu" writes it.
+#include <ostream>
+
+#include "clierror.h"
+#include "commands.h"
+#include "menupage/menupage.h"
+#include "session.h"
+#include "settings/colors.h"
+
+namespace linkfold::cli {
+
+int RunBuild(const Invocation& invocation, std::ostream& out, std::ostream& err)
+{
+    LoadCatalogue();
+    WarnIfNotLoadedWhole(err);
+
+    SetColorDefaults();
+    if (invocation.color1) Color1 = *invocation.color1;
+    if (invocation.color2) Color2 = *invocation.color2;
+    if (invocation.linkColor) LinkColor = *invocation.linkColor;
+
+    const bool emptyCategorySeen = BuildMenuPage();
+    if (emptyCategorySeen) err << EmptyCategoryNotice << '\n';
+    out << "Wrote " << MenuFile << ".\n";
+    return ExitOk;
+}
+
+} // namespace linkfold::cli

@@ -1,0 +1,80 @@
+#include "cli.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <unistd.h>
+
+#include "args.h"
+#include "catalogue/catalogueerror.h"
+#include "clierror.h"
+#include "commands.h"
+#include "helptext.h"
+
+namespace linkfold::cli {
+namespace {
+
+// Works in the data folder for one command and goes back afterwards.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder)
+    {
+        if (folder.empty()) return;
+        std::error_code error;
+        previous_ = std::filesystem::current_path(error);
+        if (error) throw CommandError("Cannot tell the current folder: " + error.message());
+        if (::chdir(folder.c_str()) != 0)
+            throw CommandError("Cannot use the folder " + folder + ": " + std::strerror(errno));
+    }
+    ~InFolder()
+    {
+        if (!previous_.empty()) {
+            std::error_code ignored;
+            std::filesystem::current_path(previous_, ignored);
+        }
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+int Run(Invocation invocation, std::ostream& out, std::ostream& err)
+{
+    // A file named on the command line is where the caller stands, not in
+    // the data folder.
+    if (!invocation.dir.empty() && !invocation.file.empty())
+        invocation.file = std::filesystem::absolute(invocation.file).string();
+    const InFolder folder(invocation.dir);
+    switch (invocation.command) {
+    case Command::Help: out << HelpText; return ExitOk;
+    case Command::Build: return RunBuild(invocation, out, err);
+    case Command::List: return RunList(invocation, out, err);
+    case Command::ImportBookmarks: return RunImportBookmarks(invocation, out, err);
+    case Command::ExportBookmarks: return RunExportBookmarks(invocation, out, err);
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    try {
+        return Run(ParseArguments(args), out, err);
+    } catch (const UsageError& error) {
+        err << "linkfold-cli: " << error.what() << '\n';
+        return ExitUsage;
+    } catch (const CommandError& error) {
+        err << "linkfold-cli: " << error.what() << '\n';
+    } catch (const CatalogueError& error) {
+        err << "linkfold-cli: " << error.what() << '\n';
+    } catch (const std::exception& error) {
+        err << "linkfold-cli: unexpected error: " << error.what() << '\n';
+    }
+    return ExitFailure;
+}
+
+} // namespace linkfold::cli

@@ -1,0 +1,34 @@
+// export-bookmarks FILE: the catalogue as a bookmarks file for any browser.
+#include <ostream>
+
+#include "bookmarkexport.h"
+#include "catalogue/fileio.h"
+#include "clierror.h"
+#include "commands.h"
+#include "readablecatalogue.h"
+#include "session.h"
+
+namespace linkfold::cli {
+
+int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ostream& err)
+{
+    LoadCatalogue();
+    WarnIfNotLoadedWhole(err);
+    // The links in the order the page shows them, so that an import of the
+    // file gives the same page again.
+    const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::AsPage, err);
+    const std::string text = BookmarkFileText(categories);
+
+    File file = File::Create(invocation.file);
+    file.Write(text);
+    file.Flush();
+    file.Close();
+
+    std::size_t links = 0;
+    for (const ReadableCategory& category : categories) links += category.Links.size();
+    out << "Wrote " << links << (links == 1 ? " link" : " links") << " in " << categories.size()
+        << (categories.size() == 1 ? " folder" : " folders") << " to " << invocation.file << ".\n";
+    return ExitOk;
+}
+
+} // namespace linkfold::cli

@@ -1,0 +1,60 @@
+#include "helptext.h"
+
+namespace linkfold::cli {
+
+const char* const HelpText =
+    R"(Usage: linkfold-cli [--dir FOLDER] COMMAND [OPTIONS] [FILE]
+
+Works on the Linkfold catalogue (category.dat and entry.dat) in the current
+folder, or in FOLDER with --dir, with the same code as the Linkfold window.
+Do not run a command that changes the catalogue while the window is open on
+the same folder: the window saves its own copy when you leave it.
+
+Commands:
+  build [--color1 C] [--color2 C] [--link-color C]
+      Builds menu.htm exactly as "Build Menu" does. The link cells of
+      alternate categories have the backgrounds --color1 (default lime) and
+      --color2 (default aqua); the links have --link-color (default black).
+      Colours: black, maroon, green, olive, navy, purple, teal, gray, silver,
+      red, lime, yellow, blue, fuchsia, aqua, white. When a category without
+      links was left off the page, standard error says so.
+
+  list [--json]
+      Prints the catalogue: the categories in list order, each with its links
+      indented (name, then the address the page opens). With --json, the same
+      as JSON: {"categories": [{"name": ..., "links": [{"name": ...,
+      "address": ...}]}]}, addresses without their scheme.
+
+  import-bookmarks FILE
+      Adds the links of FILE, a bookmarks file as browsers export it, to the
+      catalogue and saves it. A folder that holds links of its own becomes a
+      category named after it; the links of its sub-folders are folded in. A
+      folder with only sub-folders passes them on. Links outside any folder go
+      to a category named after the file's title. A category the catalogue
+      already has takes the links of a folder of that name, and links it
+      already holds are not added twice.
+      Only http:// and https:// addresses are taken, without the scheme, since
+      the page puts http:// in front of every address; https:// links are
+      counted in the summary. Other addresses (ftp:, file:, javascript:,
+      place:, data:, ...) are skipped. Names are cut to 50 characters,
+      addresses to 255. Text with characters outside Windows-1252 is refused,
+      never replaced. Nothing goes beyond 20 categories or 400 links: what
+      does not fit is left out and the rest is saved. Every link that is
+      skipped, refused or cut is named on standard error.
+
+  export-bookmarks FILE
+      Writes the catalogue to FILE as a bookmarks file (UTF-8) that any
+      browser imports: one folder per category, each link as http:// plus its
+      address, in the order the page shows them.
+
+Options:
+  --dir FOLDER   the folder that holds the catalogue and menu.htm
+  --help, -h     this text
+
+A command that changes the catalogue saves it the crash-safe way the window
+does, and refuses to save over a catalogue that could not be read whole.
+Exit status: 0 when the command did its job (also when some links were left
+out and named), 1 when it could not, 2 when the command line is wrong.
+)";
+
+} // namespace linkfold::cli

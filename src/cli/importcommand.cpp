@@ -1,0 +1,51 @@
+// import-bookmarks FILE: the links of a browser's bookmarks file into the catalogue.
+#include <ostream>
+
+#include "bookmarkfile.h"
+#include "bookmarkimport.h"
+#include "clierror.h"
+#include "commands.h"
+#include "session.h"
+
+namespace linkfold::cli {
+namespace {
+
+const char* Links(int n) { return n == 1 ? " link" : " links"; }
+
+void WriteSummary(std::ostream& out, const ImportOutcome& outcome)
+{
+    if (outcome.LinksAdded == 0) {
+        out << "No links were added; the catalogue was not changed.\n";
+    } else {
+        out << "Added " << outcome.LinksAdded << Links(outcome.LinksAdded) << " to "
+            << outcome.CategoriesAddedTo << (outcome.CategoriesAddedTo == 1 ? " category" : " categories")
+            << " (" << outcome.CategoriesCreated << " of them new).\n";
+    }
+    if (outcome.HttpsLinks > 0)
+        out << outcome.HttpsLinks << Links(outcome.HttpsLinks)
+            << " had an https:// address and will be opened through http:// "
+               "(sites that serve only https:// redirect there).\n";
+    if (outcome.Duplicates > 0)
+        out << outcome.Duplicates << Links(outcome.Duplicates)
+            << (outcome.Duplicates == 1 ? " was" : " were")
+            << " already in the catalogue and not added again.\n";
+    if (outcome.LinksLeftOut > 0)
+        out << outcome.LinksLeftOut << Links(outcome.LinksLeftOut)
+            << (outcome.LinksLeftOut == 1 ? " was" : " were") << " left out (see the messages above).\n";
+}
+
+} // namespace
+
+int RunImportBookmarks(const Invocation& invocation, std::ostream& out, std::ostream& err)
+{
+    // The file first: a file that is no bookmarks file changes nothing.
+    const BookmarkFile file = ReadBookmarkFile(invocation.file);
+    LoadCatalogue();
+    RequireLoadedWhole();
+    const ImportOutcome outcome = ImportBookmarks(file, err);
+    if (outcome.LinksAdded > 0) SaveInListOrder();
+    WriteSummary(out, outcome);
+    return ExitOk;
+}
+
+} // namespace linkfold::cli

@@ -1,0 +1,34 @@
+// Text between the outside world (UTF-8: bookmark files, the terminal, JSON)
+// and the catalogue (Windows-1252 bytes), through the system's iconv. A text
+// that does not convert is refused whole: nothing is ever replaced or dropped.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace linkfold::cli {
+
+// Text on success; otherwise Problem says in words what stood in the way.
+struct Converted {
+    bool Ok = false;
+    std::string Text;
+    std::string Problem;
+};
+
+// Refuses invalid UTF-8 and every character Windows-1252 lacks, naming the
+// first one, e.g. "it holds "★" (U+2605), which Windows-1252 lacks".
+Converted Utf8ToCatalogue(std::string_view utf8);
+
+// Refuses the five bytes that have no Windows-1252 character (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D), naming the first one.
+Converted CatalogueToUtf8(std::string_view bytes);
+
+// Whether text is whole, valid UTF-8; when it is not, *badOffset is the
+// offset of the first byte that is not.
+bool IsValidUtf8(std::string_view text, std::size_t* badOffset = nullptr);
+
+// From a named character set (as a file declares it) to UTF-8. Refuses a
+// character set iconv does not know and bytes that do not convert.
+Converted CharsetToUtf8(const std::string& charset, std::string_view bytes);
+
+} // namespace linkfold::cli
