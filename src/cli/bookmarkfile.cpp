@@ -111,20 +111,27 @@ std::string TrimSpace(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
-// Every run of white space one blank, none at the ends: the title as a
-// browser shows it.
-std::string CollapseSpace(std::string_view text)
+// A title as one line: a run of white space that holds a line break or a tab
+// (a title wrapped in the file) becomes one blank, or nothing at either end.
+// Blanks alone are kept as they are, so names that begin with a blank to
+// sort first, or hold two blanks, come back unchanged.
+std::string OneLine(std::string_view text)
 {
     std::string out;
-    bool pendingSpace = false;
-    for (const char c : text) {
-        if (IsHtmlSpace(c)) {
-            pendingSpace = !out.empty();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!IsHtmlSpace(text[i])) {
+            out += text[i++];
             continue;
         }
-        if (pendingSpace) out += ' ';
-        pendingSpace = false;
-        out += c;
+        const std::size_t start = i;
+        bool onlyBlanks = true;
+        for (; i < text.size() && IsHtmlSpace(text[i]); ++i)
+            if (text[i] != ' ') onlyBlanks = false;
+        if (onlyBlanks)
+            out.append(text, start, i - start);
+        else if (start > 0 && i < text.size())
+            out += ' ';
     }
     return out;
 }
@@ -192,7 +199,7 @@ public:
             switch (child->v.element.tag) {
             case GUMBO_TAG_A: {
                 BookmarkLink link;
-                link.Title = CollapseSpace(Text(child, depth + 1));
+                link.Title = OneLine(Text(child, depth + 1));
                 if (const char* href = Attribute(child, "href")) {
                     link.Href = TrimSpace(href);
                     link.HasHref = true;
@@ -204,13 +211,13 @@ public:
                 break;
             }
             case GUMBO_TAG_H3:
-                File.Folders.push_back({CollapseSpace(Text(child, depth + 1)), folder});
+                File.Folders.push_back({OneLine(Text(child, depth + 1)), folder});
                 pending = static_cast<int>(File.Folders.size()) - 1;
                 if (listDepth > 0) SawBookmarkList = true;
                 break;
             case GUMBO_TAG_H1:
                 if (folder == OutsideAnyFolder && File.Title.empty())
-                    File.Title = CollapseSpace(Text(child, depth + 1));
+                    File.Title = OneLine(Text(child, depth + 1));
                 break;
             case GUMBO_TAG_DL: {
                 const int listFolder = pending != OutsideAnyFolder ? pending : folder;

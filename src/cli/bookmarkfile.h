@@ -1,7 +1,7 @@
 // A bookmarks file in the format every major browser exports (the Netscape
 // bookmark file: <DT><H3> folders and <DT><A HREF> links in nested <DL>
 // lists), read into flat lists in file order. Texts are UTF-8 as the file has
-// them, entities decoded, runs of white space in titles made one blank.
+// them, entities decoded, line breaks in titles made blanks.
 #pragma once
 
 #include <string>

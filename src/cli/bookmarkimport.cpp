@@ -1,8 +1,8 @@
 #include "bookmarkimport.h"
 
 #include <map>
-#include <optional>
 #include <ostream>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -106,8 +106,10 @@ public:
         for (const BookmarkLink& link : file_.Links) Take(link);
         ReportGroups();
         ReportEmptyFolders();
+        std::set<std::int32_t> slotsAddedTo;  // folders of one name share a category
         for (const auto& [key, group] : groups_)
-            if (group.Added > 0) ++outcome_.CategoriesAddedTo;
+            if (group.Added > 0) slotsAddedTo.insert(group.Slot);
+        outcome_.CategoriesAddedTo = static_cast<int>(slotsAddedTo.size());
         return outcome_;
     }
 
@@ -158,7 +160,7 @@ private:
     {
         std::string path;
         for (int f = folder; f != OutsideAnyFolder; f = file_.Folders[std::size_t(f)].Parent)
-            path = file_.Folders[std::size_t(f)].Title + (path.empty() ? "" : " > " + path);
+            path = FolderTitle(f) + (path.empty() ? "" : " > " + path);
         return path;
     }
 
@@ -240,11 +242,16 @@ private:
         if (address.Kind == Scheme::Https) ++outcome_.HttpsLinks;
     }
 
+    std::string FolderTitle(int folder) const
+    {
+        const std::string& title = file_.Folders[std::size_t(folder)].Title;
+        return title.empty() ? UntitledFolderName : title;
+    }
+
     std::string GroupTitle(GroupKey key) const
     {
         if (key == RootGroup) return file_.Title.empty() ? DefaultRootName : file_.Title;
-        const std::string& title = file_.Folders[std::size_t(key)].Title;
-        return title.empty() ? UntitledFolderName : title;
+        return FolderTitle(key);
     }
 
     std::string GroupLabel(GroupKey key) const
@@ -320,7 +327,7 @@ private:
             if (parent != OutsideAnyFolder &&
                 (categoryFolder_[std::size_t(parent)] >= 0 || !holdsLinks_[std::size_t(parent)]))
                 continue;
-            err_ << "Made no category for the folder \"" << file_.Folders[f].Title << "\""
+            err_ << "Made no category for the folder \"" << FolderTitle(int(f)) << "\""
                  << (parent == OutsideAnyFolder ? "" : " " + Where(parent)) << ": it holds no links.\n";
         }
     }

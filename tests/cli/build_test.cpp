@@ -1,0 +1,141 @@
+#include <filesystem>
+
+#include "catalogue/datafiles.h"
+#include "catalogue/ordering.h"
+#include "clitest.h"
+#include "core/recordbytes.h"
+#include "menupage/menupage.h"
+
+namespace linkfold {
+namespace {
+
+using namespace test;
+
+// Data files in an order the window never saves: categories unsorted, links
+// of different categories interleaved, one category without links, one name
+// with a byte above 127 and markup characters.
+void WriteUnsortedCatalogue()
+{
+    WriteBytes(CategoryFile, CategoryBytes(7, "Zeta") + CategoryBytes(3, "beta") + CategoryBytes(9, "Empty") +
+                                 CategoryBytes(5, "Alpha \xE9t\xE9"));
+    std::string entries;
+    for (int n = 1; n <= 7; ++n) {
+        entries += EntryBytes(3, "b" + std::to_string(n), "b.example/" + std::to_string(n));
+        if (n % 2) entries += EntryBytes(5, "a & <" + std::to_string(n) + ">", "a.example/?x=1&y=\"2\"");
+    }
+    entries += EntryBytes(7, "z1", "z.example");
+    WriteBytes(EntryFile, entries);
+}
+
+// What the window's "Build Menu" writes after its start-up load.
+std::string WindowPage(TColor color1, TColor color2, TColor linkColor, bool* notice)
+{
+    ResetCatalogue();
+    LoadCategories({});
+    SortCategories();
+    LoadEntries();
+    Color1 = color1;
+    Color2 = color2;
+    LinkColor = linkColor;
+    *notice = BuildMenuPage();
+    std::string page = ReadBytes(MenuFile);
+    std::filesystem::remove(MenuFile);
+    ResetCatalogue();
+    SetColorDefaults();
+    return page;
+}
+
+TEST_F(CliTest, BuildWritesTheWindowsPageByteForByte)
+{
+    WriteUnsortedCatalogue();
+    struct Case {
+        std::vector<std::string> options;
+        TColor color1, color2, linkColor;
+    };
+    const Case cases[] = {
+        {{}, clLime, clAqua, clBlack},
+        {{"--color1", "red", "--color2=navy", "--link-color", "WHITE"}, clRed, clNavy, clWhite},
+        {{"--color1", "teal", "--color2", "teal"}, clTeal, clTeal, clBlack},
+    };
+    for (const Case& c : cases) {
+        bool windowNotice = false;
+        const std::string expected = WindowPage(c.color1, c.color2, c.linkColor, &windowNotice);
+        std::vector<std::string> args{"build"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const CliResult result = RunCli(args);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(ReadBytes(MenuFile), expected);
+        EXPECT_TRUE(windowNotice);
+        EXPECT_EQ(result.Err, std::string(EmptyCategoryNotice) + "\n");
+    }
+    // The page lists the categories in list order, whatever the file's order.
+    const std::string page = ReadBytes(MenuFile);
+    EXPECT_LT(page.find(">Alpha \xE9t\xE9<"), page.find(">beta. . .<"));
+    EXPECT_LT(page.find(">beta<"), page.find(">Zeta<"));
+}
+
+TEST_F(CliTest, BuildWithoutEmptyCategoriesSaysNothingOnStandardError)
+{
+    AddCategory(1, "News");
+    AddEntry(1, "N1", "news.example");
+    SaveCatalogue();
+    ResetCatalogue();
+    const CliResult result = RunCli({"build"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_NE(ReadBytes(MenuFile).find("<A HREF=\"http://news.example\">N1</A>"), std::string::npos);
+}
+
+TEST_F(CliTest, BuildWorksInTheFolderGivenAndComesBack)
+{
+    std::filesystem::create_directory("data");
+    WriteBytes("data/" + std::string(CategoryFile), CategoryBytes(1, "Far"));
+    WriteBytes("data/" + std::string(EntryFile), EntryBytes(1, "F1", "far.example"));
+    const CliResult result = RunCli({"--dir", "data", "build"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(std::filesystem::current_path(), folder_);
+    EXPECT_FALSE(std::filesystem::exists(MenuFile));
+    EXPECT_NE(ReadBytes("data/menu.htm").find(">Far<"), std::string::npos);
+
+    const CliResult missing = RunCli({"--dir", "nowhere", "build"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("Cannot use the folder nowhere: No such file or directory"), std::string::npos);
+}
+
+TEST_F(CliTest, ReadingCommandsWarnAboutACatalogueNotReadWholeAndGoOn)
+{
+    std::string categories;
+    for (int id = 1; id <= MaxCats + 1; ++id) categories += CategoryBytes(id, "C" + std::to_string(100 + id));
+    WriteBytes(CategoryFile, categories);
+    for (const char* command : {"build", "list"}) {
+        const CliResult result = RunCli({command});
+        EXPECT_EQ(result.Status, 0) << command;
+        EXPECT_NE(result.Err.find("Warning: the catalogue was not read whole (category.dat holds 1 record "
+                                  "that did not fit)"),
+                  std::string::npos)
+            << result.Err;
+    }
+    EXPECT_EQ(LinesWith(RunCli({"list"}).Out, "C1"), MaxCats);
+}
+
+TEST_F(CliTest, AnUnreadableCatalogueFailsEveryCommand)
+{
+    WriteBytes(CategoryFile, CategoryBytes(1, "Whole") + std::string(20, 'x'));  // a trailing fragment
+    WriteBytes("b.html", BookmarksAround(Link("http://a.example", "A")));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"build"},
+                                                 {"list"},
+                                                 {"export-bookmarks", "out.html"},
+                                                 {"import-bookmarks", "b.html"}}) {
+        const CliResult result = RunCli(args);
+        EXPECT_EQ(result.Status, 1) << args.front();
+        EXPECT_NE(result.Err.find("linkfold-cli: Cannot read category.dat: Read beyond end of file"),
+                  std::string::npos)
+            << result.Err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(MenuFile));
+    EXPECT_FALSE(std::filesystem::exists("out.html"));
+    EXPECT_FALSE(std::filesystem::exists(EntryFile));
+}
+
+} // namespace
+} // namespace linkfold

@@ -1,0 +1,117 @@
+#include <filesystem>
+
+#include "catalogue/datafiles.h"
+#include "clitest.h"
+#include "core/recordbytes.h"
+#include "menupage/menupage.h"
+
+namespace linkfold {
+namespace {
+
+using namespace test;
+
+TEST_F(CliTest, ExportWritesOneFolderPerCategoryInUtf8)
+{
+    WriteBytes(CategoryFile, CategoryBytes(2, "Tools & <Toys>") + CategoryBytes(1, "Caf\xE9") +
+                                 CategoryBytes(3, "Empty"));
+    WriteBytes(EntryFile, EntryBytes(2, "zeta", "z.example") + EntryBytes(1, "Euro \x80", "e.example/?a=1&b=\"2\"") +
+                              EntryBytes(2, "It's", "a.example"));
+    const CliResult result = RunCli({"export-bookmarks", "out.html"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Wrote 3 links in 3 folders to out.html.\n");
+    EXPECT_EQ(ReadBytes("out.html"),
+              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+              "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
+              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+              "<TITLE>Bookmarks</TITLE>\n"
+              "<H1>Bookmarks</H1>\n"
+              "<DL><p>\n"
+              "    <DT><H3>Caf\xC3\xA9</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><A HREF=\"http://e.example/?a=1&amp;b=&quot;2&quot;\">Euro \xE2\x82\xAC</A>\n"
+              "    </DL><p>\n"
+              "    <DT><H3>Empty</H3>\n"
+              "    <DL><p>\n"
+              "    </DL><p>\n"
+              "    <DT><H3>Tools &amp; &lt;Toys&gt;</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><A HREF=\"http://z.example\">zeta</A>\n"
+              "        <DT><A HREF=\"http://a.example\">It&#39;s</A>\n"
+              "    </DL><p>\n"
+              "</DL><p>\n");
+}
+
+TEST_F(CliTest, ExportFailsOnAFileItCannotCreate)
+{
+    const CliResult result = RunCli({"export-bookmarks", "no/such/folder/out.html"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "linkfold-cli: Cannot create no/such/folder/out.html: No such file or directory\n");
+}
+
+// A catalogue as a person builds it in the window over time: categories made
+// in any order, links added between them, names that sort apart from the
+// order of adding, every kind of character the catalogue holds.
+void BuildVariedCatalogue()
+{
+    AddCategory(5, "Zebra news");
+    AddCategory(2, "alpha");
+    AddCategory(9, " Leading blank");
+    AddCategory(3, "Quotes \"&\" <tags> 'apostrophes'");
+    AddCategory(7, std::string(50, 'W'));
+    AddCategory(8, "Accents \xE9\xE8\xFC \x80\x99\x9F");
+    int n = 0;
+    for (const std::int32_t id : {5, 2, 5, 3, 9, 7, 8, 2, 5, 5, 5, 5, 5, 3}) {
+        ++n;
+        AddEntry(id, (n % 2 ? "link " : "Link ") + std::to_string(20 - n) + "  two blanks",
+                 "host" + std::to_string(n) + ".example/path?q=" + std::to_string(n) + "&r=\"x\"#frag");
+    }
+    AddEntry(7, std::string(50, 'n'), std::string(255, 'u'));
+    AddEntry(8, "\xC0 la carte \x85", "caf\xE9.example/\xE9");
+    AddEntry(2, "same", "same.example");
+    AddEntry(2, "same", "same.example/other");
+    SaveCatalogue();
+    ResetCatalogue();
+}
+
+TEST_F(CliTest, ExportThenImportIntoAnEmptyFolderGivesTheSameCatalogue)
+{
+    BuildVariedCatalogue();
+    const std::string listed = ListJson();
+    const CliResult built = RunCli({"build", "--color1", "yellow"});
+    ASSERT_EQ(built.Status, 0);
+    const std::string page = ReadBytes(MenuFile);
+    const CliResult exported = RunCli({"export-bookmarks", "round.html"});
+    ASSERT_EQ(exported.Status, 0) << exported.Err;
+    EXPECT_EQ(exported.Err, "");
+
+    std::filesystem::create_directory("fresh");
+    const CliResult imported = RunCli({"--dir", "fresh", "import-bookmarks", "round.html"});
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Err, "");
+    EXPECT_EQ(imported.Out, "Added 18 links to 6 categories (6 of them new).\n");
+
+    const CliResult relisted = RunCli({"--dir", "fresh", "list", "--json"});
+    EXPECT_EQ(relisted.Out, listed);
+    ASSERT_EQ(RunCli({"--dir", "fresh", "build", "--color1", "yellow"}).Status, 0);
+    EXPECT_EQ(ReadBytes("fresh/" + std::string(MenuFile)), page);
+    ASSERT_EQ(RunCli({"--dir", "fresh", "export-bookmarks", "again.html"}).Status, 0);
+    EXPECT_EQ(ReadBytes("again.html"), ReadBytes("round.html"));
+}
+
+TEST_F(CliTest, ACategoryWithoutLinksDoesNotSurviveTheRoundTripAndIsNamed)
+{
+    AddCategory(1, "Kept");
+    AddEntry(1, "K", "k.example");
+    AddCategory(2, "Hollow");
+    SaveCatalogue();
+    ResetCatalogue();
+    ASSERT_EQ(RunCli({"export-bookmarks", "round.html"}).Status, 0);
+    std::filesystem::create_directory("fresh");
+    const CliResult imported = RunCli({"--dir", "fresh", "import-bookmarks", "round.html"});
+    EXPECT_EQ(imported.Status, 0);
+    EXPECT_EQ(imported.Err, "Made no category for the folder \"Hollow\": it holds no links.\n");
+    EXPECT_EQ(RunCli({"--dir", "fresh", "list"}).Out, "Kept\n  K - http://k.example\n");
+}
+
+} // namespace
+} // namespace linkfold

@@ -1,0 +1,403 @@
+#include <cerrno>
+#include <filesystem>
+
+#include "catalogue/datafiles.h"
+#include "clitest.h"
+#include "core/recordbytes.h"
+
+namespace linkfold {
+namespace {
+
+using namespace test;
+
+// The names in "category.dat" in file order, and whether the tables it and
+// "entry.dat" load into keep every rule.
+std::vector<std::string> SavedCategoryNames()
+{
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    EXPECT_EQ(CheckInvariants(), "");
+    EXPECT_TRUE(CatalogueLoadedWhole());
+    std::vector<std::string> names;
+    for (int i = 1; i <= CatCount; ++i) names.emplace_back(CatTable[i].Name.View());
+    ResetCatalogue();
+    return names;
+}
+
+TEST_F(CliTest, ImportsAFirefoxExport)
+{
+    const CliResult result = RunCli({"import-bookmarks", DataPath("firefox.html")});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    // The toolbar holds only folders, so its folders become the categories;
+    // "Local" folds into "News"; the links outside any folder take the title.
+    EXPECT_EQ(ListJson(),
+              "{\n  \"categories\": [\n"
+              "    {\n      \"name\": \"Bookmarks Menu\",\n      \"links\": [\n"
+              "        {\"name\": \"Debian \xE2\x80\x94 The Universal OS\", \"address\": \"www.debian.org/\"}\n"
+              "      ]\n    },\n"
+              "    {\n      \"name\": \"News\",\n      \"links\": [\n"
+              "        {\"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\", \"address\": \"www.zeit.de/\"},\n"
+              "        {\"name\": \"Example & Co. <News>\", \"address\": \"www.example.com/news?a=1&b=2\"},\n"
+              "        {\"name\": \"LWN.net\", \"address\": \"lwn.net/\"}\n"
+              "      ]\n    },\n"
+              "    {\n      \"name\": \"Tools\",\n      \"links\": [\n"
+              "        {\"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\", \"address\": \"www.caf\xC3\xA9.example/\"},\n"
+              "        {\"name\": \"GCC\", \"address\": \"gcc.gnu.org/\"}\n"
+              "      ]\n    }\n  ]\n}\n");
+    EXPECT_EQ(result.Err,
+              "Skipped \"Recently Bookmarked\" (outside any folder): its address place:parent=toolbar_____&sort=12 "
+              "has the scheme \"place:\"; only http:// and https:// addresses can be stored.\n"
+              "Skipped \"GNU FTP\" (in Bookmarks Toolbar > Tools): its address ftp://ftp.gnu.org/gnu/ has the "
+              "scheme \"ftp:\"; only http:// and https:// addresses can be stored.\n"
+              "Skipped \"Bookmarklet\" (in Bookmarks Toolbar > Tools): its address javascript:alert(1) has the "
+              "scheme \"javascript:\"; only http:// and https:// addresses can be stored.\n"
+              "Skipped \"Notes\" (in Bookmarks Toolbar > Tools): its address file:///home/me/notes.txt has the "
+              "scheme \"file:\"; only http:// and https:// addresses can be stored.\n"
+              "Skipped \"Stars \xE2\x98\x85 here\" (in Bookmarks Toolbar > Tools): its name cannot be stored, it "
+              "holds \"\xE2\x98\x85\" (U+2605), which Windows-1252 lacks.\n"
+              "Made no category for the folder \"Empty\" (in Bookmarks Toolbar): it holds no links.\n"
+              "Made no category for the folder \"Other Bookmarks\": it holds no links.\n");
+    EXPECT_EQ(result.Out,
+              "Added 6 links to 3 categories (3 of them new).\n"
+              "4 links had an https:// address and will be opened through http:// (sites that serve only "
+              "https:// redirect there).\n"
+              "5 links were left out (see the messages above).\n");
+    EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"Bookmarks Menu", "News", "Tools"}));
+}
+
+TEST_F(CliTest, ImportsAChromeExportWithItsToolbarFolder)
+{
+    const CliResult result = RunCli({"import-bookmarks", DataPath("chrome.html")});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(RunCli({"list"}).Out,
+              "Reading\n"
+              "  Project Gutenberg - http://www.gutenberg.org/\n"
+              "  Wikipedia, the free encyclopedia - http://en.wikipedia.org/wiki/Main_Page\n"
+              "Shops & Offers\n"
+              "  \xC3\x9C" "ber-Deals - http://www.example.org/deals\n");
+    EXPECT_EQ(result.Err, "Made no category for the folder \"Other bookmarks\": it holds no links.\n");
+    // The non-ASCII name went into the catalogue as its Windows-1252 byte.
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    EXPECT_EQ(EntTable[3].Name.View(), "\xDC" "ber-Deals");
+}
+
+TEST_F(CliTest, AFolderWithLinksOfItsOwnTakesInItsSubFolders)
+{
+    const CliResult result = ImportItems(
+        Link("http://loose.example", "Loose") +
+        Folder("Toolbar", Link("http://t1.example", "T1") +
+                              Folder("Deep", Link("http://d1.example", "D1") +
+                                                 Folder("Deeper", Link("http://d2.example", "D2"))) +
+                              Link("http://t2.example", "T2")));
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(RunCli({"list"}).Out,
+              "Bookmarks\n  Loose - http://loose.example\n"
+              "Toolbar\n  D1 - http://d1.example\n  D2 - http://d2.example\n"
+              "  T1 - http://t1.example\n  T2 - http://t2.example\n");
+    // In the page's order the folded links stand where the file has them.
+    const std::string page = (RunCli({"build"}), ReadBytes("menu.htm"));
+    EXPECT_NE(page.find(">T1</A><BR><A HREF=\"http://d1.example\">D1</A><BR><A HREF=\"http://d2.example\">D2"
+                        "</A><BR><A HREF=\"http://t2.example\">T2<"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, LinksOutsideAnyFolderWithoutATitleGoToBookmarks)
+{
+    WriteBytes("plain.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n" +
+                                 Link("http://x.example", "X &#39;quoted&#39; &lt;b&gt;") + "</DL>\n");
+    ASSERT_EQ(RunCli({"import-bookmarks", "plain.html"}).Status, 0);
+    EXPECT_EQ(RunCli({"list"}).Out, "Bookmarks\n  X 'quoted' <b> - http://x.example\n");
+}
+
+TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
+{
+    struct Case {
+        const char* href;
+        const char* stored;  // the address stored, or nullptr when the link is skipped
+        const char* report;  // the line on standard error, or ""
+    };
+    const Case cases[] = {
+        {"http://plain.example/a?b=1", "plain.example/a?b=1", ""},
+        {"HTTP://upper.example", "upper.example", ""},
+        {"https://secure.example/", "secure.example/", ""},
+        {"HttpS://mixed.example", "mixed.example", ""},
+        {"  http://spaced.example  ", "spaced.example", ""},
+        {"ftp://files.example/", nullptr, "has the scheme \"ftp:\""},
+        {"file:///etc/hosts", nullptr, "has the scheme \"file:\""},
+        {"javascript:void(0)", nullptr, "has the scheme \"javascript:\""},
+        {"place:sort=8&maxResults=10", nullptr, "has the scheme \"place:\""},
+        {"data:text/html,hello", nullptr, "has the scheme \"data:\""},
+        {"mailto:me@example.org", nullptr, "has the scheme \"mailto:\""},
+        {"http://", nullptr, "is empty behind the scheme"},
+        {"www.noscheme.example", nullptr, "\"www.noscheme.example\" is not an http:// or https:// address"},
+        {"http:halfway.example", nullptr, "\"http:halfway.example\" is not an http:// or https:// address"},
+    };
+    std::string items;
+    int n = 0;
+    for (const Case& c : cases) items += Link(c.href, "L" + std::to_string(++n));
+    items += "<DT><A FEEDURL=\"http://feed.example\">No address</A>\n";
+    const CliResult result = ImportItems(Folder("Mixed", items));
+    ASSERT_EQ(result.Status, 0) << result.Err;
+
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    int slot = 0;
+    n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "L" + std::to_string(++n);
+        const bool reported = LinesWith(result.Err, "\"" + name + "\" (in Mixed)") == 1;
+        if (c.stored) {
+            ASSERT_LT(slot, EntCount) << c.href;
+            EXPECT_EQ(EntTable[++slot].URL.View(), c.stored);
+            EXPECT_EQ(EntTable[slot].Name.View(), name);
+            EXPECT_FALSE(reported) << c.href;
+        } else {
+            EXPECT_EQ(LinesWith(result.Err, "Skipped \"" + name + "\" (in Mixed): its address"), 1) << c.href;
+            EXPECT_EQ(LinesWith(result.Err, c.report), 1) << c.href << "\n" << result.Err;
+        }
+    }
+    EXPECT_EQ(EntCount, slot);
+    EXPECT_EQ(LinesWith(result.Err, "Skipped \"No address\" (in Mixed): it has no address."), 1);
+    EXPECT_EQ(LinesWith(result.Out, "2 links had an https:// address and will be opened through http://"), 1);
+    EXPECT_EQ(LinesWith(result.Out, "10 links were left out"), 1);
+}
+
+TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
+{
+    const std::string longName(60, 'n');
+    const std::string accented = [] {  // 50 characters in 100 UTF-8 bytes: not too long
+        std::string text;
+        for (int i = 0; i < 50; ++i) text += "\xC3\xA9";
+        return text;
+    }();
+    const std::string longAddress = "long.example/" + std::string(300, 'p');
+    const std::string folderName(55, 'F');
+    const CliResult result = ImportItems(Folder(folderName, Link("http://" + longAddress, longName) +
+                                                                Link("http://accent.example", accented) +
+                                                                Link("http://" + std::string(255, 'u'), "Exact")));
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(LinesWith(result.Err, "Cut the name of \"" + longName + "\""), 1);
+    EXPECT_EQ(LinesWith(result.Err, "Cut the address of \"" + longName + "\" (in " + folderName +
+                                        ") to its first 255 characters"),
+              1);
+    EXPECT_EQ(LinesWith(result.Err, "Cut the name of the folder \"" + folderName + "\" to its first 50 characters."),
+              1);
+    EXPECT_EQ(LinesWith(result.Err, "Cut"), 3) << result.Err;
+
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    EXPECT_EQ(CatTable[1].Name.View(), std::string(50, 'F'));
+    EXPECT_EQ(EntTable[1].Name.View(), std::string(50, 'n'));
+    EXPECT_EQ(EntTable[1].URL.View(), longAddress.substr(0, 255));
+    EXPECT_EQ(EntTable[2].Name.View(), std::string(50, '\xE9'));
+    EXPECT_EQ(EntTable[3].URL.View(), std::string(255, 'u'));
+}
+
+TEST_F(CliTest, RefusesTextOutsideWindows1252PerLinkAndPerFolder)
+{
+    const CliResult result = ImportItems(
+        Folder("Mixed", Link("http://cjk.example", "\xE6\x97\xA5\xE6\x9C\xAC") +
+                            Link("http://ok.example", "Fine \xE2\x82\xAC") +
+                            Link("http://xn--emoji.example/\xF0\x9F\x98\x80", "Emoji address") +
+                            Link("http://ctl.example", "Bell&#7;")) +
+        Folder("\xE2\x98\x85 Stars", Link("http://s1.example", "S1") + Link("http://s2.example", "S2")));
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err,
+              "Skipped \"\xE6\x97\xA5\xE6\x9C\xAC\" (in Mixed): its name cannot be stored, it holds "
+              "\"\xE6\x97\xA5\" (U+65E5), which Windows-1252 lacks.\n"
+              "Skipped \"Emoji address\" (in Mixed): its address cannot be stored, it holds "
+              "\"\xF0\x9F\x98\x80\" (U+1F600), which Windows-1252 lacks.\n"
+              "Skipped \"Bell\x07\" (in Mixed): its name cannot be stored, it holds a control character.\n"
+              "Left out the folder \"\xE2\x98\x85 Stars\" with 2 links: its name cannot be stored, it holds "
+              "\"\xE2\x98\x85\" (U+2605), which Windows-1252 lacks.\n");
+    EXPECT_EQ(RunCli({"list"}).Out, "Mixed\n  Fine \xE2\x82\xAC - http://ok.example\n");
+}
+
+TEST_F(CliTest, AddsNothingBeyondTwentyCategoriesAndSavesWhatFits)
+{
+    std::string items;
+    for (int f = 1; f <= 25; ++f) items += Folder("Folder " + std::to_string(100 + f), Link("http://f.example", "L"));
+    const CliResult result = ImportItems(items);
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    for (int f = 121; f <= 125; ++f)
+        EXPECT_EQ(LinesWith(result.Err, "Left out the folder \"Folder " + std::to_string(f) +
+                                            "\" with 1 link: the catalogue holds no more than 20 categories."),
+                  1);
+    EXPECT_EQ(LinesWith(result.Out, "Added 20 links to 20 categories (20 of them new)."), 1);
+    EXPECT_EQ(LinesWith(result.Out, "5 links were left out"), 1);
+    const std::vector<std::string> names = SavedCategoryNames();
+    ASSERT_EQ(names.size(), 20u);
+    EXPECT_EQ(names.front(), "Folder 101");
+    EXPECT_EQ(names.back(), "Folder 120");
+}
+
+TEST_F(CliTest, AddsNothingBeyondFourHundredLinksAndSavesWhatFits)
+{
+    AddCategory(1, "Kept");
+    for (int n = 1; n <= 100; ++n) AddEntry(1, "K" + std::to_string(n), "kept.example");
+    SaveCatalogue();
+    ResetCatalogue();
+
+    std::string big, after;
+    for (int n = 1; n <= 320; ++n) big += Link("http://big.example/" + std::to_string(n), "B" + std::to_string(n));
+    for (int n = 1; n <= 5; ++n) after += Link("http://after.example", "A" + std::to_string(n));
+    const CliResult result = ImportItems(Folder("Big", big) + Folder("After", after));
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, "Left out 25 links: the catalogue holds no more than 400 links (20 from \"Big\", "
+                          "5 from \"After\").\n");
+    EXPECT_EQ(LinesWith(result.Out, "Added 300 links to 1 category (1 of them new)."), 1);
+    // "After" had no room for a single link, so it made no empty category.
+    EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"Big", "Kept"}));
+}
+
+TEST_F(CliTest, MergesIntoCategoriesOfTheSameNameWithoutDoublingLinks)
+{
+    AddCategory(4, "News");
+    AddEntry(4, "N1", "n1.example");
+    SaveCatalogue();
+    ResetCatalogue();
+
+    const std::string items = Folder("News", Link("http://n1.example", "N1") + Link("https://n2.example", "N2")) +
+                              Folder("Elsewhere", Folder("News", Link("http://n3.example", "N3")));
+    const CliResult first = ImportItems(items);
+    ASSERT_EQ(first.Status, 0) << first.Err;
+    EXPECT_EQ(first.Out,
+              "Added 2 links to 1 category (0 of them new).\n"
+              "1 link had an https:// address and will be opened through http:// (sites that serve only "
+              "https:// redirect there).\n"
+              "1 link was already in the catalogue and not added again.\n");
+    EXPECT_EQ(RunCli({"list"}).Out, "News\n  N1 - http://n1.example\n  N2 - http://n2.example\n  N3 - "
+                                    "http://n3.example\n");
+
+    const std::string categories = ReadBytes(CategoryFile);
+    const std::string entries = ReadBytes(EntryFile);
+    const CliResult again = ImportItems(items);
+    EXPECT_EQ(again.Status, 0);
+    EXPECT_EQ(LinesWith(again.Out, "No links were added; the catalogue was not changed."), 1);
+    EXPECT_EQ(LinesWith(again.Out, "3 links were already in the catalogue and not added again."), 1);
+    EXPECT_EQ(ReadBytes(CategoryFile), categories);
+    EXPECT_EQ(ReadBytes(EntryFile), entries);
+}
+
+TEST_F(CliTest, SomethingThatIsNoBookmarksFileIsRefusedAndNothingIsWritten)
+{
+    const std::string binary = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18);
+    struct Case {
+        const char* file;
+        std::string bytes;  // written to file first unless empty and file is a fixture
+        const char* error;
+    };
+    const Case cases[] = {
+        {"page.html", ReadBytes(DataPath("not-bookmarks.html")), "page.html is not a bookmarks file: it has neither "
+                                                                 "the bookmark file header"},
+        {"notes.txt", "Just some notes.\nhttp://example.com\n", "notes.txt is not a bookmarks file"},
+        {"empty.html", "", "empty.html is not a bookmarks file"},
+        {"image.png", binary, "image.png is not a bookmarks file: it is not UTF-8 text (byte 0 is not)"},
+        {"missing.html", "", "Cannot read missing.html: No such file or directory"},
+        {".", "", "Cannot read .: it is not a file"},
+    };
+    for (const std::string& existing : {std::string(), CategoryBytes(1, "Old")}) {
+        std::filesystem::remove(CategoryFile);
+        if (!existing.empty()) WriteBytes(CategoryFile, existing);
+        for (const Case& c : cases) {
+            if (std::string(c.file) != "missing.html" && std::string(c.file) != ".") WriteBytes(c.file, c.bytes);
+            const CliResult result = RunCli({"import-bookmarks", c.file});
+            EXPECT_EQ(result.Status, 1) << c.file;
+            EXPECT_EQ(LinesWith(result.Err, std::string("linkfold-cli: ") + c.error), 1) << result.Err;
+            EXPECT_EQ(result.Out, "");
+        }
+        EXPECT_EQ(std::filesystem::exists(CategoryFile), !existing.empty());
+        if (!existing.empty()) {
+            EXPECT_EQ(ReadBytes(CategoryFile), existing);
+        }
+        EXPECT_FALSE(std::filesystem::exists(EntryFile));
+    }
+}
+
+TEST_F(CliTest, RefusesToSaveOverACatalogueNotReadWhole)
+{
+    std::string categories;
+    for (int id = 1; id <= MaxCats + 1; ++id) categories += CategoryBytes(id, "C" + std::to_string(id));
+    WriteBytes(CategoryFile, categories);
+    const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")));
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "linkfold-cli: The catalogue was not read whole (category.dat holds 1 record that did "
+                          "not fit), so saving it would lose what was not read. Nothing was changed.\n");
+    EXPECT_EQ(ReadBytes(CategoryFile), categories);
+    EXPECT_FALSE(std::filesystem::exists(EntryFile));
+}
+
+TEST_F(CliTest, AFailedSaveReportsTheErrorAndKeepsTheOldFiles)
+{
+    AddCategory(1, "Old");
+    AddEntry(1, "O1", "old.example");
+    SaveCatalogue();
+    ResetCatalogue();
+    const std::string categories = ReadBytes(CategoryFile);
+    const std::string entries = ReadBytes(EntryFile);
+    SetFileFaultHook([](FileOp op, const std::string& path) {
+        return op == FileOp::Rename && path == EntryFile ? EIO : 0;
+    });
+    const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")));
+    SetFileFaultHook({});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(LinesWith(result.Err, "linkfold-cli: Cannot rename entry.dat.new: Input/output error"), 1) << result.Err;
+    EXPECT_EQ(ReadBytes(CategoryFile), categories);
+    EXPECT_EQ(ReadBytes(EntryFile), entries);
+}
+
+TEST_F(CliTest, ReadsTheCharacterSetAFileDeclares)
+{
+    const std::string latin1 = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ISO-8859-1\">\n"
+                               "<DL><p><DT><H3>Caf\xE9</H3><DL><p>" +
+                               Link("http://cafe.example", "Cr\xE8me \x80") + "</DL><p></DL>\n";
+    WriteBytes("latin1.html", latin1);
+    const CliResult result = RunCli({"import-bookmarks", "latin1.html"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(RunCli({"list"}).Out, "Caf\xC3\xA9\n  Cr\xC3\xA8me \xE2\x82\xAC - http://cafe.example\n");
+
+    WriteBytes("unknown.html", "<meta charset=\"x-no-such-set\">" + BookmarksAround(""));
+    EXPECT_EQ(LinesWith(RunCli({"import-bookmarks", "unknown.html"}).Err,
+                        "Cannot read unknown.html in the character set it declares: the character set "
+                        "\"x-no-such-set\" is unknown."),
+              1);
+}
+
+TEST_F(CliTest, TheBookmarksFileIsFoundWhereTheCallerStands)
+{
+    std::filesystem::create_directory("data");
+    WriteBytes("here.html", BookmarksAround(Folder("Here", Link("http://here.example", "H"))));
+    const CliResult result = RunCli({"import-bookmarks", "--dir", "data", "here.html"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(std::filesystem::exists("data/" + std::string(CategoryFile)));
+    EXPECT_FALSE(std::filesystem::exists(CategoryFile));
+    EXPECT_EQ(RunCli({"--dir", "data", "list"}).Out, "Here\n  H - http://here.example\n");
+}
+
+TEST_F(CliTest, UntitledLinksAndFoldersGetNames)
+{
+    const CliResult result = ImportItems(Folder("", Link("http://untitled.example/page", "\n  ")));
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, "Named the untitled link http://untitled.example/page (in Untitled) after its address.\n");
+    EXPECT_EQ(RunCli({"list"}).Out, "Untitled\n  untitled.example/page - http://untitled.example/page\n");
+}
+
+TEST_F(CliTest, NestingNoBrowserWritesIsRefusedWithoutHarm)
+{
+    std::string deep = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+    for (int i = 0; i < 2000; ++i) deep += "<DL><p><DT><H3>F</H3>";
+    WriteBytes("deep.html", deep);
+    const CliResult result = RunCli({"import-bookmarks", "deep.html"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(LinesWith(result.Err, "deep.html nests its elements more than 1000 deep"), 1) << result.Err;
+    EXPECT_FALSE(std::filesystem::exists(CategoryFile));
+}
+
+} // namespace
+} // namespace linkfold
