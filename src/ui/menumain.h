@@ -66,6 +66,9 @@ public:
     void btnNewCatClick();
     void btnEditCatClick();
     void btnDelCatClick();
+    // CatTable slot of the selected category item (position + 1); throws
+    // std::logic_error when none is selected.
+    std::int32_t SelectedCatSlot() const;
     // Entry commands (menumain_entcmds.cpp).
     void btnNewEntClick();
     void btnEditEntClick();
