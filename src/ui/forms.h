@@ -7,9 +7,17 @@
 namespace linkfold {
 
 // frmMain: the main window (menumain.h).
-// Each dialog adds its reference here once its class exists, e.g.
-//   class TfrmCat;     extern TfrmCat* frmCat;          (catdlg)
-//   class Tfrment;     extern Tfrment* frment;          (frmdlg)
-//   class TfrmOptions; extern TfrmOptions* frmOptions;  (frmopts)
+
+// frmCat: the category dialog (catdlg.h).
+class TfrmCat;
+extern TfrmCat* frmCat;
+
+// frment: the link dialog (frmdlg.h).
+class Tfrment;
+extern Tfrment* frment;
+
+// frmOptions: the colour options dialog (frmopts.h).
+class TfrmOptions;
+extern TfrmOptions* frmOptions;
 
 } // namespace linkfold

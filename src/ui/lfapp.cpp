@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ui/catdlg.h"
 #include "ui/forms.h"
+#include "ui/frmdlg.h"
+#include "ui/frmopts.h"
 #include "ui/platform/apptitle.h"
 
 namespace {
@@ -37,9 +40,18 @@ int main(int, char* argv[])
     linkfold::frmMain = main.get();
     // The dialogs are created here, after frmMain and in this order, once
     // their classes exist: frmCat (catdlg), frment (frmdlg), frmOptions (frmopts).
+    auto cat = std::make_unique<linkfold::TfrmCat>();
+    linkfold::frmCat = cat.get();
+    auto ent = std::make_unique<linkfold::Tfrment>();
+    linkfold::frment = ent.get();
+    auto options = std::make_unique<linkfold::TfrmOptions>();
+    linkfold::frmOptions = options.get();
 
     linkfold::frmMain->ShowMainWindow();
     const int status = app.exec();
+    linkfold::frmOptions = nullptr;
+    linkfold::frment = nullptr;
+    linkfold::frmCat = nullptr;
     linkfold::frmMain = nullptr;
     return status;
 }

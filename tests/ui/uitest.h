@@ -12,6 +12,10 @@
 
 #include "core/recordbytes.h"
 #include "core/testsupport.h"
+#include "ui/catdlg.h"
+#include "ui/forms.h"
+#include "ui/frmdlg.h"
+#include "ui/frmopts.h"
 #include "ui/menumain.h"
 #include "ui/platform/messageseam.h"
 #include "ui/platform/textcodec.h"
@@ -51,9 +55,24 @@ protected:
         frmMain = nullptr;
         window = std::make_unique<TfrmMain>();
         frmMain = window.get();
+        frmCat = nullptr;
+        categoryDialog = std::make_unique<TfrmCat>();
+        frmCat = categoryDialog.get();
+        frment = nullptr;
+        entryDialog = std::make_unique<Tfrment>();
+        frment = entryDialog.get();
+        frmOptions = nullptr;
+        options = std::make_unique<TfrmOptions>();
+        frmOptions = options.get();
     }
     void TearDown() override
     {
+        frmOptions = nullptr;
+        options.reset();
+        frment = nullptr;
+        entryDialog.reset();
+        frmCat = nullptr;
+        categoryDialog.reset();
         frmMain = nullptr;
         window.reset();
         UiTest::TearDown();
@@ -75,6 +94,9 @@ protected:
     }
 
     std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<TfrmCat> categoryDialog;
+    std::unique_ptr<Tfrment> entryDialog;
+    std::unique_ptr<TfrmOptions> options;
 };
 
 // The texts of a list box, as the catalogue stores them.
