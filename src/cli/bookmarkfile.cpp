@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gumbo.h>
+#include <memory>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -272,26 +273,24 @@ BookmarkFile ParseBookmarkFile(std::string bytes, const std::string& name)
     const bool markedUtf8 = bytes.compare(0, Utf8Bom.size(), Utf8Bom) == 0;
     if (markedUtf8) bytes.erase(0, Utf8Bom.size());
 
-    const std::string charset = [&]() -> std::string {
-        if (markedUtf8) return {};
-        const ParsedHtml first(bytes);
-        return CharsetToConvertFrom(DeclaredCharset(first.Root(), 0));
-    }();
+    auto html = std::make_unique<ParsedHtml>(bytes);
+    const std::string charset = markedUtf8 ? std::string() : CharsetToConvertFrom(DeclaredCharset(html->Root(), 0));
     if (!charset.empty()) {
         Converted utf8 = CharsetToUtf8(charset, bytes);
         if (!utf8.Ok)
             throw CommandError("Cannot read " + name + " in the character set it declares: " + utf8.Problem + ".");
+        html.reset();  // it points into the bytes about to be replaced
         bytes = std::move(utf8.Text);
+        html = std::make_unique<ParsedHtml>(bytes);
     } else if (std::size_t bad = 0; !IsValidUtf8(bytes, &bad)) {
         throw CommandError(name + " is not a bookmarks file: it is not UTF-8 text (byte " + std::to_string(bad) +
                            " is not) and declares no other character set.");
     }
 
-    const ParsedHtml html(bytes);
     TreeWalker walker(name);
     int pending = OutsideAnyFolder;
-    walker.Walk(html.Root(), OutsideAnyFolder, pending, 0, 0);
-    if (!IsBookmarkHeader(html.Document()) && !walker.SawBookmarkList)
+    walker.Walk(html->Root(), OutsideAnyFolder, pending, 0, 0);
+    if (!IsBookmarkHeader(html->Document()) && !walker.SawBookmarkList)
         throw CommandError(name + " is not a bookmarks file: it has neither the bookmark file header "
                            "(<!DOCTYPE NETSCAPE-Bookmark-file-1>) nor a list of bookmarks "
                            "(<DL> with <DT><A HREF> or <DT><H3> items).");

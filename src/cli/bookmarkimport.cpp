@@ -1,5 +1,6 @@
 #include "bookmarkimport.h"
 
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <set>
@@ -62,6 +63,15 @@ SplitAddress Split(const std::string& href)
         split.Kind = Scheme::Other;
     }
     return split;
+}
+
+// The parts one after the other. (Appending, rather than a literal plus a
+// temporary string, keeps GCC 12 from a false -Wrestrict warning.)
+std::string Joined(std::initializer_list<std::string_view> parts)
+{
+    std::string text;
+    for (const std::string_view part : parts) text += part;
+    return text;
 }
 
 // At most max bytes of UTF-8, cut at a character boundary, with "..." when cut.
@@ -171,7 +181,7 @@ private:
 
     std::string Label(const BookmarkLink& link) const
     {
-        return "\"" + Shorten(link.Title, ShownAddressBytes) + "\" " + Where(link.Folder);
+        return Joined({"\"", Shorten(link.Title, ShownAddressBytes), "\" ", Where(link.Folder)});
     }
 
     void Skip(const BookmarkLink& link, const std::string& why)
@@ -259,7 +269,7 @@ private:
         if (key == RootGroup) return "the links outside any folder (for the category \"" + GroupTitle(key) + "\")";
         const int parent = file_.Folders[std::size_t(key)].Parent;
         return "the folder \"" + GroupTitle(key) + "\"" +
-               (parent == OutsideAnyFolder ? "" : " " + Where(parent));
+               (parent == OutsideAnyFolder ? "" : Joined({" ", Where(parent)}));
     }
 
     // The category that takes the group's links: one of that name, or a new one.
@@ -328,7 +338,7 @@ private:
                 (categoryFolder_[std::size_t(parent)] >= 0 || !holdsLinks_[std::size_t(parent)]))
                 continue;
             err_ << "Made no category for the folder \"" << FolderTitle(int(f)) << "\""
-                 << (parent == OutsideAnyFolder ? "" : " " + Where(parent)) << ": it holds no links.\n";
+                 << (parent == OutsideAnyFolder ? "" : Joined({" ", Where(parent)})) << ": it holds no links.\n";
         }
     }
 };

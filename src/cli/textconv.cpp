@@ -33,12 +33,12 @@ public:
         return true;
     }
 
-    // Converts all of in. On failure returns false with *failedAt at the
-    // offending input byte and *error the errno (EILSEQ, or EINVAL for a
-    // character cut off at the end).
-    bool Convert(std::string_view in, std::string& out, std::size_t* failedAt, int* error)
+    // Converts all of in into *out (or only checks it when out is null). On
+    // failure returns false with *failedAt at the offending input byte and
+    // *error the errno (EILSEQ, or EINVAL for a character cut off at the end).
+    bool Convert(std::string_view in, std::string* out, std::size_t* failedAt, int* error)
     {
-        out.clear();
+        if (out) out->clear();
         char* inPtr = const_cast<char*>(in.data());
         std::size_t inLeft = in.size();
         char buffer[1024];
@@ -55,7 +55,7 @@ public:
                 flushed = result != static_cast<std::size_t>(-1);
             }
             const int failure = result == static_cast<std::size_t>(-1) ? errno : 0;
-            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+            if (out) out->append(buffer, static_cast<std::size_t>(outPtr - buffer));
             if (failure == E2BIG) continue;
             if (failure != 0) {
                 *failedAt = static_cast<std::size_t>(inPtr - in.data());
@@ -87,7 +87,7 @@ bool FirstCharacter(std::string_view text, std::string* character, char32_t* cod
         std::string out;
         std::size_t failedAt = 0;
         int error = 0;
-        if (toUtf32.Convert(text.substr(0, length), out, &failedAt, &error) && out.size() == 4) {
+        if (toUtf32.Convert(text.substr(0, length), &out, &failedAt, &error) && out.size() == 4) {
             *character = std::string(text.substr(0, length));
             *codePoint = static_cast<char32_t>(static_cast<unsigned char>(out[0]) |
                                                static_cast<unsigned char>(out[1]) << 8 |
@@ -114,7 +114,7 @@ Converted Utf8ToCatalogue(std::string_view utf8)
     Converted result;
     std::size_t failedAt = 0;
     int error = 0;
-    if (converter.Convert(utf8, result.Text, &failedAt, &error)) {
+    if (converter.Convert(utf8, &result.Text, &failedAt, &error)) {
         result.Ok = true;
         return result;
     }
@@ -136,7 +136,7 @@ Converted CatalogueToUtf8(std::string_view bytes)
     Converted result;
     std::size_t failedAt = 0;
     int error = 0;
-    if (converter.Convert(bytes, result.Text, &failedAt, &error)) {
+    if (converter.Convert(bytes, &result.Text, &failedAt, &error)) {
         result.Ok = true;
         return result;
     }
@@ -149,10 +149,9 @@ Converted CatalogueToUtf8(std::string_view bytes)
 bool IsValidUtf8(std::string_view text, std::size_t* badOffset)
 {
     Iconv converter("UTF-32LE", "UTF-8");
-    std::string out;
     std::size_t failedAt = 0;
     int error = 0;
-    if (converter.Convert(text, out, &failedAt, &error)) return true;
+    if (converter.Convert(text, nullptr, &failedAt, &error)) return true;
     if (badOffset) *badOffset = failedAt;
     return false;
 }
@@ -167,7 +166,7 @@ Converted CharsetToUtf8(const std::string& charset, std::string_view bytes)
     Iconv converter("UTF-8", charset.c_str());
     std::size_t failedAt = 0;
     int error = 0;
-    if (converter.Convert(bytes, result.Text, &failedAt, &error)) {
+    if (converter.Convert(bytes, &result.Text, &failedAt, &error)) {
         result.Ok = true;
         return result;
     }

@@ -20,8 +20,8 @@ void WriteUnsortedCatalogue()
                                  CategoryBytes(5, "Alpha \xE9t\xE9"));
     std::string entries;
     for (int n = 1; n <= 7; ++n) {
-        entries += EntryBytes(3, "b" + std::to_string(n), "b.example/" + std::to_string(n));
-        if (n % 2) entries += EntryBytes(5, "a & <" + std::to_string(n) + ">", "a.example/?x=1&y=\"2\"");
+        entries += EntryBytes(3, Numbered("b", n), Numbered("b.example/", n));
+        if (n % 2) entries += EntryBytes(5, Numbered("a & <", n) + ">", "a.example/?x=1&y=\"2\"");
     }
     entries += EntryBytes(7, "z1", "z.example");
     WriteBytes(EntryFile, entries);
@@ -105,7 +105,7 @@ TEST_F(CliTest, BuildWorksInTheFolderGivenAndComesBack)
 TEST_F(CliTest, ReadingCommandsWarnAboutACatalogueNotReadWholeAndGoOn)
 {
     std::string categories;
-    for (int id = 1; id <= MaxCats + 1; ++id) categories += CategoryBytes(id, "C" + std::to_string(100 + id));
+    for (int id = 1; id <= MaxCats + 1; ++id) categories += CategoryBytes(id, Numbered("C", 100 + id));
     WriteBytes(CategoryFile, categories);
     for (const char* command : {"build", "list"}) {
         const CliResult result = RunCli({command});

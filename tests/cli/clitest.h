@@ -79,6 +79,15 @@ inline int LinesWith(const std::string& text, const std::string& needle)
     return count;
 }
 
+// prefix followed by n in decimal, e.g. "L12". (Built by appending: a literal
+// plus a temporary string draws a false warning from GCC 12 in Release.)
+inline std::string Numbered(const char* prefix, int n)
+{
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
 class CliTest : public InTempDir {};
 
 } // namespace linkfold::test

@@ -63,7 +63,7 @@ void BuildVariedCatalogue()
     for (const std::int32_t id : {5, 2, 5, 3, 9, 7, 8, 2, 5, 5, 5, 5, 5, 3}) {
         ++n;
         AddEntry(id, (n % 2 ? "link " : "Link ") + std::to_string(20 - n) + "  two blanks",
-                 "host" + std::to_string(n) + ".example/path?q=" + std::to_string(n) + "&r=\"x\"#frag");
+                 Numbered("host", n) + Numbered(".example/path?q=", n) + "&r=\"x\"#frag");
     }
     AddEntry(7, std::string(50, 'n'), std::string(255, 'u'));
     AddEntry(8, "\xC0 la carte \x85", "caf\xE9.example/\xE9");

@@ -137,7 +137,7 @@ TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
     };
     std::string items;
     int n = 0;
-    for (const Case& c : cases) items += Link(c.href, "L" + std::to_string(++n));
+    for (const Case& c : cases) items += Link(c.href, Numbered("L", ++n));
     items += "<DT><A FEEDURL=\"http://feed.example\">No address</A>\n";
     const CliResult result = ImportItems(Folder("Mixed", items));
     ASSERT_EQ(result.Status, 0) << result.Err;
@@ -148,7 +148,7 @@ TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
     int slot = 0;
     n = 0;
     for (const Case& c : cases) {
-        const std::string name = "L" + std::to_string(++n);
+        const std::string name = Numbered("L", ++n);
         const bool reported = LinesWith(result.Err, "\"" + name + "\" (in Mixed)") == 1;
         if (c.stored) {
             ASSERT_LT(slot, EntCount) << c.href;
@@ -221,11 +221,11 @@ TEST_F(CliTest, RefusesTextOutsideWindows1252PerLinkAndPerFolder)
 TEST_F(CliTest, AddsNothingBeyondTwentyCategoriesAndSavesWhatFits)
 {
     std::string items;
-    for (int f = 1; f <= 25; ++f) items += Folder("Folder " + std::to_string(100 + f), Link("http://f.example", "L"));
+    for (int f = 1; f <= 25; ++f) items += Folder(Numbered("Folder ", 100 + f), Link("http://f.example", "L"));
     const CliResult result = ImportItems(items);
     ASSERT_EQ(result.Status, 0) << result.Err;
     for (int f = 121; f <= 125; ++f)
-        EXPECT_EQ(LinesWith(result.Err, "Left out the folder \"Folder " + std::to_string(f) +
+        EXPECT_EQ(LinesWith(result.Err, "Left out the folder \"" + Numbered("Folder ", f) +
                                             "\" with 1 link: the catalogue holds no more than 20 categories."),
                   1);
     EXPECT_EQ(LinesWith(result.Out, "Added 20 links to 20 categories (20 of them new)."), 1);
@@ -239,13 +239,13 @@ TEST_F(CliTest, AddsNothingBeyondTwentyCategoriesAndSavesWhatFits)
 TEST_F(CliTest, AddsNothingBeyondFourHundredLinksAndSavesWhatFits)
 {
     AddCategory(1, "Kept");
-    for (int n = 1; n <= 100; ++n) AddEntry(1, "K" + std::to_string(n), "kept.example");
+    for (int n = 1; n <= 100; ++n) AddEntry(1, Numbered("K", n), "kept.example");
     SaveCatalogue();
     ResetCatalogue();
 
     std::string big, after;
-    for (int n = 1; n <= 320; ++n) big += Link("http://big.example/" + std::to_string(n), "B" + std::to_string(n));
-    for (int n = 1; n <= 5; ++n) after += Link("http://after.example", "A" + std::to_string(n));
+    for (int n = 1; n <= 320; ++n) big += Link(Numbered("http://big.example/", n), Numbered("B", n));
+    for (int n = 1; n <= 5; ++n) after += Link("http://after.example", Numbered("A", n));
     const CliResult result = ImportItems(Folder("Big", big) + Folder("After", after));
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Err, "Left out 25 links: the catalogue holds no more than 400 links (20 from \"Big\", "
@@ -322,7 +322,7 @@ TEST_F(CliTest, SomethingThatIsNoBookmarksFileIsRefusedAndNothingIsWritten)
 TEST_F(CliTest, RefusesToSaveOverACatalogueNotReadWhole)
 {
     std::string categories;
-    for (int id = 1; id <= MaxCats + 1; ++id) categories += CategoryBytes(id, "C" + std::to_string(id));
+    for (int id = 1; id <= MaxCats + 1; ++id) categories += CategoryBytes(id, Numbered("C", id));
     WriteBytes(CategoryFile, categories);
     const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")));
     EXPECT_EQ(result.Status, 1);
