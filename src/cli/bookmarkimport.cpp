@@ -4,6 +4,7 @@
 #include <map>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -287,7 +288,13 @@ private:
         const std::string stored = name.Text.substr(0, NameCapacity);
         group.Slot = FindCatSlot(stored);
         if (group.Slot > 0) return;
-        group.Slot = AppendCategory(stored);
+        try {
+            group.Slot = AppendCategory(stored);
+        } catch (const std::overflow_error&) {
+            group.Slot = -1;
+            group.Refusal = "no category ID is left above " + std::to_string(LastCatID);
+            return;
+        }
         if (group.Slot < 0) {
             group.Refusal = "the catalogue holds no more than " + std::to_string(MaxCats) + " categories";
             return;

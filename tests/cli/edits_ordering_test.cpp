@@ -50,6 +50,16 @@ TEST_F(CliTest, AppendCategoryRefusesWhenNoIdIsLeft)
     AddCategory(std::numeric_limits<std::int32_t>::max(), "Highest");
     EXPECT_THROW(AppendCategory("next"), std::overflow_error);
     EXPECT_EQ(CatCount, 1);
+
+    // The import names the folder that got no category and saves the rest.
+    AddEntry(std::numeric_limits<std::int32_t>::max(), "H", "h.example");
+    SaveCatalogue();
+    ResetCatalogue();
+    const CliResult result = ImportItems(Folder("Highest", Link("http://h2.example", "H2")) +
+                                         Folder("Next", Link("http://n.example", "N")));
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Err, "Left out the folder \"Next\" with 1 link: no category ID is left above 2147483647.\n");
+    EXPECT_EQ(RunCli({"list"}).Out, "Highest\n  H - http://h.example\n  H2 - http://h2.example\n");
 }
 
 TEST_F(CliTest, AppendEntryCountsTheLinkIntoItsCategory)
