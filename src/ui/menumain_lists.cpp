@@ -3,8 +3,8 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "catalogue/ordering.h"
 #include "catalogue/tables.h"
-#include "ui/exchangesort.h"
 #include "ui/menumain.h"
 #include "ui/platform/listbox.h"
 #include "ui/platform/textcodec.h"
@@ -15,7 +15,7 @@ namespace linkfold {
 // CatSelIndex and shows the count.
 void TfrmMain::FillCategoryList()
 {
-    ExchangeSortByUpName(CatTable, CatCount);
+    SortCategories();
     lstCategory->Clear();
     for (std::int32_t i = 1; i <= CatCount; ++i)
         lstCategory->Append(FromCatalogueText(CatTable[i].Name.View()));
@@ -36,16 +36,7 @@ std::int32_t TfrmMain::SelectedCatID() const
 void TfrmMain::FillEntryList(std::int32_t catID)
 {
     lstEntry->Clear();
-    for (std::int32_t i = 1; i <= MaxEnts; ++i) EntView[i].Name.Clear();
-    ViewCount = 0;
-    for (std::int32_t i = 1; i <= EntCount; ++i) {
-        const TEntry& entry = EntTable[i];
-        if (entry.CatID == catID && !entry.Deleted) {
-            ++ViewCount;
-            EntView[ViewCount] = entry;
-        }
-    }
-    ExchangeSortByUpName(EntView, ViewCount);
+    FillEntryView(catID);
     for (std::int32_t i = 1; i <= ViewCount; ++i)
         lstEntry->Append(FromCatalogueText(EntView[i].Name.View()));
     lstEntry->SetItemIndex(0);
