@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 data=${1:-$HOME/Linkfold}
 
 bash "$here/scripts/setup.sh" run
-bash "$here/scripts/build.sh" "$here/build/release" -DCMAKE_BUILD_TYPE=Release
+bash "$here/scripts/build.sh" "$here/build/app" -DCMAKE_BUILD_TYPE=Release -DLINKFOLD_BUILD_TESTS=OFF
 
 mkdir -p "$data"
 data=$(cd "$data" && pwd)
@@ -18,4 +18,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 cd "$data"
-exec "$here/build/release/src/ui/linkfold"
+exec "$here/build/app/src/ui/linkfold"
