@@ -45,23 +45,31 @@ std::string CheckInvariants()
         if (!UpNameMatches(c.UpName, c.Name)) return At("CatTable", i, "UpName does not match Name");
         if (c.ID > LastCatID) return At("CatTable", i, "ID above LastCatID");
 
-        // Links count toward the last slot holding their category's ID, as the
-        // loader counts them; an earlier slot with the same ID counts none.
-        bool lastWithId = true;
-        for (int j = i + 1; j <= CatCount; ++j)
-            if (CatTable[j].ID == c.ID) {
-                lastWithId = false;
-                // Only a data file can hold one ID twice; an ID handed out in
-                // this run is above every loaded one and handed out once.
-                if (c.ID > handedAbove) return At("CatTable", j, "an ID handed out twice");
-            }
+        // Only a data file can hold one ID twice; an ID handed out in this run
+        // is above every loaded one and handed out once.
+        bool firstWithId = true;
+        for (int j = 1; j < i; ++j) firstWithId = firstWithId && CatTable[j].ID != c.ID;
+        if (!firstWithId) {
+            if (c.ID > handedAbove) return At("CatTable", i, "an ID handed out twice");
+            continue;
+        }
+        // The links of an ID are counted once: in one of the categories that
+        // hold it (the page plans their cells there), the others counting none.
+        std::int32_t counted = 0;
+        int counting = 0;
+        for (int j = i; j <= CatCount; ++j) {
+            if (CatTable[j].ID != c.ID) continue;
+            if (CatTable[j].NumEntries < 0) return At("CatTable", j, "NumEntries below 0");
+            counted += CatTable[j].NumEntries;
+            if (CatTable[j].NumEntries > 0) ++counting;
+        }
         std::int32_t live = 0;
-        if (lastWithId)
-            for (int e = 1; e <= EntCount; ++e)
-                if (!EntTable[e].Deleted && EntTable[e].CatID == c.ID) ++live;
-        if (c.NumEntries != live)
-            return At("CatTable", i, "NumEntries is ") + std::to_string(c.NumEntries) + ", live links " +
+        for (int e = 1; e <= EntCount; ++e)
+            if (!EntTable[e].Deleted && EntTable[e].CatID == c.ID) ++live;
+        if (counted != live)
+            return At("CatTable", i, "NumEntries is ") + std::to_string(counted) + ", live links " +
                    std::to_string(live);
+        if (counting > 1) return At("CatTable", i, "the links of one ID are counted in two categories");
     }
     return {};
 }

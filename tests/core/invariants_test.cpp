@@ -4,6 +4,7 @@
 
 #include "catalogue/datafiles.h"
 #include "catalogue/invariants.h"
+#include "catalogue/ordering.h"
 #include "recordbytes.h"
 #include "testsupport.h"
 
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         InTempDir::SetUp();
-        WriteBytes(CategoryFile, CategoryBytes(3, "News") + CategoryBytes(3, "Twin") + CategoryBytes(1, "Tools"));
+        WriteBytes(CategoryFile, CategoryBytes(3, "News") + CategoryBytes(3, "Art") + CategoryBytes(1, "Tools"));
         WriteBytes(EntryFile, EntryBytes(3, "a", "a") + EntryBytes(1, "b", "b") + EntryBytes(8, "c", "c"));
         Load();
     }
@@ -29,8 +30,11 @@ protected:
     }
 };
 
-TEST_F(Invariants, HoldAfterALoadWithSharedIdsAndOrphans)
+TEST_F(Invariants, HoldAfterALoadWithSharedIdsAndOrphansAndAfterTheListSort)
 {
+    EXPECT_EQ(CheckInvariants(), "");
+    SortCategories();  // moves the category that counts ID 3's link ahead of its twin
+    EXPECT_EQ(CatTable[1].Name.View(), "Art");
     EXPECT_EQ(CheckInvariants(), "");
 }
 
@@ -47,6 +51,12 @@ TEST_F(Invariants, EachBrokenRuleIsNamed)
         {"NumEntries is 0, live links 1", [] { CatTable[2].NumEntries = 0; }},
         {"NumEntries is 1, live links 0", [] { EntTable[1].Deleted = true; }},
         {"ID above LastCatID", [] { LastCatID = 2; }},
+        {"counted in two categories", [] {
+             AddEntry(3, "d", "d");
+             CatTable[1].NumEntries = 1;
+             CatTable[2].NumEntries = 1;
+         }},
+        {"NumEntries below 0", [] { CatTable[3].NumEntries = -1; }},
         {"an ID handed out twice", [] {
              AddCategory(4, "New");
              AddCategory(4, "Newer");
