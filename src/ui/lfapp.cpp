@@ -38,8 +38,7 @@ int main(int, char* argv[])
     // The windows, in this order; the first is the main window.
     auto main = std::make_unique<linkfold::TfrmMain>();
     linkfold::frmMain = main.get();
-    // The dialogs are created here, after frmMain and in this order, once
-    // their classes exist: frmCat (catdlg), frment (frmdlg), frmOptions (frmopts).
+    // Then the dialogs: frmCat (catdlg), frment (frmdlg), frmOptions (frmopts).
     auto cat = std::make_unique<linkfold::TfrmCat>();
     linkfold::frmCat = cat.get();
     auto ent = std::make_unique<linkfold::Tfrment>();
