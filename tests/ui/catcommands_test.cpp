@@ -161,7 +161,7 @@ TEST_F(CategoryCommandsTest, TheTwentiethNewDisablesNewForTheRestOfTheRun)
 TEST_F(CategoryCommandsTest, NewIsRefusedWhenNoSlotOrNoIDIsLeft)
 {
     std::vector<std::pair<int, std::string>> twenty;
-    for (int i = 1; i <= MaxCats; ++i) twenty.emplace_back(i, "C" + std::to_string(i));
+    for (int i = 1; i <= MaxCats; ++i) twenty.emplace_back(i, std::to_string(i).insert(0, 1, 'C'));
     const struct {
         const char* why;
         std::vector<std::pair<int, std::string>> file;
