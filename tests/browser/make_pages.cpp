@@ -7,33 +7,15 @@
 #include <string_view>
 
 #include "catalogue/tables.h"
+#include "core/cataloguebuilder.h"
 #include "menupage/menupage.h"
 #include "settings/colors.h"
 
 namespace {
 
 using namespace linkfold;
-
-void AddCategory(std::int32_t id, std::string_view name)
-{
-    TCategory& category = CatTable[++CatCount];
-    category = TCategory{};
-    category.ID = id;
-    SetCategoryName(category, name);
-    LastCatID = id;
-}
-
-void AddLink(std::int32_t catId, std::string_view name, std::string_view url)
-{
-    TEntry& entry = EntTable[++EntCount];
-    entry = TEntry{};
-    entry.CatID = catId;
-    SetEntryName(entry, name);
-    entry.URL.Assign(url);
-    entry.Slot = EntCount;
-    for (int i = 1; i <= CatCount; ++i)
-        if (CatTable[i].ID == catId) ++CatTable[i].NumEntries;
-}
+using test::AddCategory;
+using test::AddEntry;
 
 void Build(const char* pageName)
 {
@@ -50,9 +32,9 @@ void WorkedExample()
     AddCategory(2, "News");
     AddCategory(3, "Tools");
     for (char n = '1'; n <= '7'; ++n)
-        AddLink(2, std::string("N") + n, std::string("news") + n + ".example.com");
-    AddLink(3, "T1", "t1.example.com/a");
-    AddLink(3, "T2", "t2.example.com/b");
+        AddEntry(2, std::string("N") + n, std::string("news") + n + ".example.com");
+    AddEntry(3, "T1", "t1.example.com/a");
+    AddEntry(3, "T2", "t2.example.com/b");
     Build("worked-example.htm");
 }
 
@@ -67,15 +49,15 @@ void ColouredPage()
     AddCategory(1, "Alpha");
     AddCategory(2, "News");
     AddCategory(3, "Tools & Co");
-    AddLink(1, "First alpha", "alpha.example/1");
-    AddLink(2, "Daily", "daily.example");
-    AddLink(2, "<b>not bold</b>", "search.example/?q=\"quoted\"&lang=en");
-    AddLink(2, "Weekly", "weekly.example");
-    AddLink(3, "Hammer", "hammer.example");
-    AddLink(2, "Monthly", "monthly.example");
-    AddLink(1, "Second alpha", "alpha.example/2");
-    AddLink(2, "Yearly", "yearly.example");
-    AddLink(2, "Archive", "archive.example/old");
+    AddEntry(1, "First alpha", "alpha.example/1");
+    AddEntry(2, "Daily", "daily.example");
+    AddEntry(2, "<b>not bold</b>", "search.example/?q=\"quoted\"&lang=en");
+    AddEntry(2, "Weekly", "weekly.example");
+    AddEntry(3, "Hammer", "hammer.example");
+    AddEntry(2, "Monthly", "monthly.example");
+    AddEntry(1, "Second alpha", "alpha.example/2");
+    AddEntry(2, "Yearly", "yearly.example");
+    AddEntry(2, "Archive", "archive.example/old");
     Build("coloured.htm");
 }
 

@@ -14,6 +14,7 @@
 
 #include "catalogue/fileio.h"
 #include "catalogue/tables.h"
+#include "core/cataloguebuilder.h"
 #include "settings/colors.h"
 
 namespace linkfold::test {
@@ -56,34 +57,6 @@ inline void WriteBytes(const std::string& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Appends a category without links to CatTable, as a load or New does.
-inline void AddCategory(std::int32_t id, std::string_view name)
-{
-    TCategory& c = CatTable[++CatCount];
-    c = TCategory{};
-    c.ID = id;
-    SetCategoryName(c, name);
-    if (id > LastCatID) LastCatID = id;
-}
-
-// Appends a live link and counts it into the last category with its ID.
-inline void AddEntry(std::int32_t catId, std::string_view name, std::string_view url)
-{
-    TEntry& e = EntTable[++EntCount];
-    e = TEntry{};
-    e.CatID = catId;
-    SetEntryName(e, name);
-    e.URL.Assign(url);
-    e.Slot = EntCount;
-    const std::int32_t slot = [&] {
-        std::int32_t found = 0;
-        for (std::int32_t i = 1; i <= CatCount; ++i)
-            if (CatTable[i].ID == catId) found = i;
-        return found;
-    }();
-    if (slot) ++CatTable[slot].NumEntries;
 }
 
 } // namespace linkfold::test

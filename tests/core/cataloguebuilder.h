@@ -1,0 +1,40 @@
+// Catalogues built in memory for tests and test tools, as a load or New
+// would leave them. Plain C++: no test framework needed.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "catalogue/tables.h"
+
+namespace linkfold::test {
+
+// Appends a category without links to CatTable, as a load or New does.
+inline void AddCategory(std::int32_t id, std::string_view name)
+{
+    TCategory& c = CatTable[++CatCount];
+    c = TCategory{};
+    c.ID = id;
+    SetCategoryName(c, name);
+    if (id > LastCatID) LastCatID = id;
+}
+
+// Appends a live link and counts it into the last category with its ID.
+inline void AddEntry(std::int32_t catId, std::string_view name, std::string_view url)
+{
+    TEntry& e = EntTable[++EntCount];
+    e = TEntry{};
+    e.CatID = catId;
+    SetEntryName(e, name);
+    e.URL.Assign(url);
+    e.Slot = EntCount;
+    const std::int32_t slot = [&] {
+        std::int32_t found = 0;
+        for (std::int32_t i = 1; i <= CatCount; ++i)
+            if (CatTable[i].ID == catId) found = i;
+        return found;
+    }();
+    if (slot) ++CatTable[slot].NumEntries;
+}
+
+} // namespace linkfold::test
