@@ -1,11 +1,16 @@
 #include "datafiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
 
 #include "catalogueerror.h"
 #include "fileio.h"
 #include "records.h"
+#include "safewrite.h"
 #include "tables.h"
 
 namespace linkfold {
@@ -14,34 +19,75 @@ namespace {
 // What the last load of one file achieved, for the question before a save.
 struct LoadState {
     bool Attempted = false;
-    bool Completed = false;  // read to its end without a failure
-    bool Fragment = false;   // bytes behind the last whole record
-    int LeftOut = 0;         // whole records with no slot
-    bool Whole() const { return Attempted && Completed && !Fragment && LeftOut == 0; }
+    LoadReport Report;
+    bool Whole() const { return Attempted && !Report; }
+    // A save may replace the file: it was read, or there was none. Before
+    // any load (a catalogue built in memory) the save writes both.
+    bool MayReplace() const { return !Attempted || Report.Unreadable.empty(); }
 };
 
 LoadState CategoryLoad;
-std::int32_t LoadedLastCatID = 0;
 LoadState EntryLoad;
+std::int32_t LoadedLastCatID = 0;
 
-// Calls onRecord for every whole record of the file, in order. Like the
-// loaders, a file shorter than one record holds none, and a trailing fragment
-// fails with the end-of-file error once the whole records are through.
-template <std::size_t Size, class OnFirst, class OnRecord>
-void ReadRecords(const std::string& path, LoadState& state, OnFirst onFirst, OnRecord onRecord)
+// Whole records are read this many at a time, so a load costs what the disk
+// costs, whatever the record count.
+constexpr std::size_t RecordsPerBlock = 4096;
+
+std::int32_t LittleEndianInt(const std::uint8_t* bytes)
 {
-    File file = File::OpenExisting(path);
-    const long long size = file.Size();
-    state.Fragment = size % static_cast<long long>(Size) != 0;
-    if (size >= static_cast<long long>(Size)) {
-        onFirst();
-        std::array<std::uint8_t, Size> record;
-        for (long long at = 0; at < size; at += static_cast<long long>(Size)) {
-            file.ReadExactly(record.data(), record.size());
-            onRecord(record);
-        }
+    return static_cast<std::int32_t>(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                                     std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
+}
+
+// False for a missing file (nothing to load); throws for a name that is there
+// but leads nowhere a file can be read from.
+bool DataFileThere(const char* path)
+{
+    struct stat info;
+    if (::lstat(path, &info) != 0) {
+        if (errno == ENOENT) return false;
+        throw CatalogueError(std::string("Cannot open ") + path + ": " + std::strerror(errno));
     }
+    if (S_ISLNK(info.st_mode) && ::stat(path, &info) != 0 && errno == ENOENT)
+        throw CatalogueError(std::string("Cannot open ") + path +
+                             ": it is a symbolic link to a file that does not exist");
+    return true;
+}
+
+// Calls onRecord with every whole record of the file, in order, and notes the
+// bytes of a trailing fragment. onFirst runs before the first record when the
+// file holds one.
+template <std::size_t Size, class OnFirst, class OnRecord>
+void ReadRecords(File file, LoadReport& report, OnFirst onFirst, OnRecord onRecord)
+{
+    if (file.Size() >= static_cast<long long>(Size)) onFirst();
+    std::vector<std::uint8_t> buffer(Size * RecordsPerBlock);
+    std::size_t filled = 0;
+    for (;;) {
+        const std::size_t got = file.ReadSome(buffer.data() + filled, buffer.size() - filled);
+        filled += got;
+        const std::size_t whole = filled - filled % Size;
+        for (std::size_t at = 0; at < whole; at += Size) onRecord(buffer.data() + at);
+        std::memmove(buffer.data(), buffer.data() + whole, filled - whole);
+        filled -= whole;
+        if (got == 0) break;
+    }
+    report.FragmentBytes = static_cast<long long>(filled);
     file.Close();
+}
+
+// Loads one data file into state; a file that cannot be read is noted, not raised.
+template <std::size_t Size, class OnFirst, class OnRecord>
+void LoadFile(const char* path, LoadState& state, OnFirst onFirst, OnRecord onRecord)
+{
+    state = LoadState{};
+    state.Attempted = true;
+    try {
+        if (DataFileThere(path)) ReadRecords<Size>(File::OpenForReading(path), state.Report, onFirst, onRecord);
+    } catch (const CatalogueError& failure) {
+        state.Report.Unreadable = failure.what();
+    }
 }
 
 // The last slot of CatTable with that ID, or 0.
@@ -53,119 +99,163 @@ std::int32_t CategorySlotOfID(std::int32_t id)
     return found;
 }
 
+std::string Records(long long n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
+
 std::string Describe(const LoadState& state, const char* file)
 {
     if (!state.Attempted) return std::string(file) + " was not read";
-    if (!state.Completed) return std::string(file) + " could not be read to its end";
-    if (state.LeftOut > 0)
-        return std::string(file) + " holds " + std::to_string(state.LeftOut) +
-               (state.LeftOut == 1 ? " record" : " records") + " that did not fit";
-    if (state.Fragment) return std::string(file) + " ends in an incomplete record";
-    return {};
-}
-
-void WriteRecordFile(const std::string& path, const std::basic_string<std::uint8_t>& bytes)
-{
-    File file = File::Create(path);
-    file.Write(bytes.data(), bytes.size());
-    file.Flush();
-    file.Close();
-}
-
-// The conversion copy of one file: the input is opened before the output is
-// created, so a missing input creates nothing.
-template <std::size_t Size, class Clean>
-void CopyRecords(const char* from, const char* to, Clean clean)
-{
-    File in = File::OpenExisting(from);
-    File out = File::Create(to);
-    const long long size = in.Size();
-    std::array<std::uint8_t, Size> record;
-    if (size >= static_cast<long long>(Size))
-        for (long long at = 0; at < size; at += static_cast<long long>(Size)) {
-            in.ReadExactly(record.data(), record.size());
-            const auto copy = clean(record);
-            out.Write(copy.data(), copy.size());
-        }
-    in.Close();
-    out.Close();
-}
-
-// Makes the renames themselves durable; a failure here loses nothing.
-void SyncWorkingDirectory() noexcept
-{
-    const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const LoadReport& report = state.Report;
+    if (!report.Unreadable.empty()) return std::string(file) + " could not be read and stays as it is";
+    std::string text;
+    if (report.RecordsLeftOut > 0) text = std::string(file) + " holds " + Records(report.RecordsLeftOut) + " that did not fit";
+    if (report.FragmentBytes > 0) {
+        text += text.empty() ? std::string(file) + " ends" : " and ends";
+        text += " in an incomplete record";
     }
+    return text;
+}
+
+std::basic_string<std::uint8_t> CategoryBytes()
+{
+    std::basic_string<std::uint8_t> bytes;
+    for (std::int32_t i = 1; i <= CatCount; ++i) {
+        const CategoryRecord record = EncodeCategory(CatTable[i]);
+        bytes.append(record.begin(), record.end());
+    }
+    return bytes;
+}
+
+std::basic_string<std::uint8_t> EntryBytes()
+{
+    std::basic_string<std::uint8_t> bytes;
+    for (std::int32_t i = 1; i <= EntCount; ++i) {
+        if (EntTable[i].Deleted) continue;
+        const EntryRecord record = EncodeEntry(EntTable[i]);
+        bytes.append(record.begin(), record.end());
+    }
+    return bytes;
+}
+
+std::string_view AsText(const std::basic_string<std::uint8_t>& bytes)
+{
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The conversion copy of one file, rebuilt record by record from zero bytes.
+struct Copy {
+    bool Opened = false;
+    std::string Bytes;  // what was copied before a failure
+    std::optional<CatalogueError> Failure;
+};
+
+template <std::size_t Size, class Clean>
+Copy CopyRecords(const char* from, Clean clean)
+{
+    Copy copy;
+    try {
+        File file = File::OpenForReading(from);
+        copy.Opened = true;
+        LoadReport report;
+        ReadRecords<Size>(std::move(file), report, [] {}, [&](const std::uint8_t* bytes) {
+            std::array<std::uint8_t, Size> record;
+            std::memcpy(record.data(), bytes, Size);
+            const auto cleaned = clean(record);
+            copy.Bytes.append(reinterpret_cast<const char*>(cleaned.data()), cleaned.size());
+        });
+        if (report.FragmentBytes > 0)
+            copy.Failure.emplace(std::string("Cannot read ") + from + ": Read beyond end of file");
+    } catch (const CatalogueError& error) {
+        copy.Failure.emplace(error);
+    }
+    return copy;
 }
 
 } // namespace
 
-LoadOverflow LoadCategories(const std::function<void()>& notify)
+LoadReport LoadCategories(const std::function<void()>& notify)
 {
     LastCatID = 0;
     CatCount = 0;
     EntCount = 0;
     for (int i = 1; i <= MaxCats; ++i) CatTable[i] = TCategory{};
-    CategoryLoad = LoadState{};
-    CategoryLoad.Attempted = true;
     EntryLoad = LoadState{};  // a new load of the whole catalogue begins
-
     LoadedLastCatID = 0;
-    LoadOverflow overflow;
-    if (!FileExists(CategoryFile)) {
-        CategoryLoad.Completed = true;
-        return overflow;
+
+    try {
+        FinishInterruptedSave();
+    } catch (const CatalogueError& failure) {
+        // The files may be half way through a save: read neither, replace neither.
+        CategoryLoad = LoadState{true, LoadReport{0, 0, failure.what()}};
+        EntryLoad = CategoryLoad;
+        return CategoryLoad.Report;
     }
-    ReadRecords<CategoryRecordSize>(
+
+    LoadFile<CategoryRecordSize>(
         CategoryFile, CategoryLoad, [&] { if (notify) notify(); },
-        [&](const CategoryRecord& record) {
+        [&](const std::uint8_t* bytes) {
+            const std::int32_t id = LittleEndianInt(bytes);
+            if (id > LastCatID) LastCatID = id;
             if (CatCount == MaxCats) {
-                ++overflow.RecordsLeftOut;
+                ++CategoryLoad.Report.RecordsLeftOut;
                 return;
             }
-            TCategory& category = CatTable[CatCount + 1];
-            DecodeCategory(record, category);
+            CategoryRecord record;
+            std::memcpy(record.data(), bytes, record.size());
+            DecodeCategory(record, CatTable[CatCount + 1]);
             ++CatCount;
-            if (category.ID > LastCatID) LastCatID = category.ID;
-            LoadedLastCatID = LastCatID;
         });
-    CategoryLoad.LeftOut = overflow.RecordsLeftOut;
-    CategoryLoad.Completed = true;
-    return overflow;
+    LoadedLastCatID = LastCatID;
+    return CategoryLoad.Report;
 }
 
-LoadOverflow LoadEntries()
+LoadReport LoadEntries()
 {
     for (int i = 1; i <= MaxEnts; ++i) EntTable[i] = TEntry{};
     EntCount = 0;
-    EntryLoad = LoadState{};
-    EntryLoad.Attempted = true;
+    if (EntryLoad.Attempted && !EntryLoad.Report.Unreadable.empty()) return EntryLoad.Report;
 
-    LoadOverflow overflow;
-    if (!FileExists(EntryFile)) {
-        EntryLoad.Completed = true;
-        return overflow;
+    LoadFile<EntryRecordSize>(EntryFile, EntryLoad, [] {}, [&](const std::uint8_t* bytes) {
+        const std::int32_t catID = LittleEndianInt(bytes);
+        if (catID > LastCatID) LastCatID = catID;
+        if (EntCount == MaxEnts) {
+            ++EntryLoad.Report.RecordsLeftOut;
+            return;
+        }
+        EntryRecord record;
+        std::memcpy(record.data(), bytes, record.size());
+        TEntry& entry = EntTable[EntCount + 1];
+        DecodeEntry(record, entry);
+        if (const std::int32_t slot = CategorySlotOfID(entry.CatID)) ++CatTable[slot].NumEntries;
+        ++EntCount;
+        entry.Slot = EntCount;
+        entry.Deleted = false;
+    });
+    LoadedLastCatID = LastCatID;
+    return EntryLoad.Report;
+}
+
+std::string DescribeLoad(const char* file, const LoadReport& report)
+{
+    const bool categories = std::strcmp(file, CategoryFile) == 0;
+    std::string quoted(1, '"');
+    quoted.append(file).push_back('"');
+    std::string text;
+    if (!report.Unreadable.empty()) {
+        text.append(report.Unreadable);
+        text.append(". It was not loaded, and saving leaves it as it is.");
     }
-    ReadRecords<EntryRecordSize>(
-        EntryFile, EntryLoad, [] {},
-        [&](const EntryRecord& record) {
-            if (EntCount == MaxEnts) {
-                ++overflow.RecordsLeftOut;
-                return;
-            }
-            TEntry& entry = EntTable[EntCount + 1];
-            DecodeEntry(record, entry);
-            if (const std::int32_t slot = CategorySlotOfID(entry.CatID)) ++CatTable[slot].NumEntries;
-            ++EntCount;
-            entry.Slot = EntCount;
-            entry.Deleted = false;
-        });
-    EntryLoad.LeftOut = overflow.RecordsLeftOut;
-    EntryLoad.Completed = true;
-    return overflow;
+    if (report.RecordsLeftOut > 0) {
+        text.append(quoted).append(" holds more ").append(categories ? "categories" : "links");
+        text.append(" than the ").append(std::to_string(categories ? MaxCats : MaxEnts));
+        text.append(" the catalogue can keep: ").append(Records(report.RecordsLeftOut));
+        text.append(report.RecordsLeftOut == 1 ? " was left out." : " were left out.");
+    }
+    if (report.FragmentBytes > 0) {
+        if (!text.empty()) text.push_back(' ');
+        text.append(quoted).append(" ends in an incomplete record (").append(std::to_string(report.FragmentBytes));
+        text.append(report.FragmentBytes == 1 ? " byte" : " bytes").append("), which was left out.");
+    }
+    return text;
 }
 
 std::int32_t HighestLoadedCategoryID() { return LoadedLastCatID; }
@@ -194,76 +284,37 @@ void WriteDebugListing()
         text += EntTable[i].Name.View();
         text += " - " + std::to_string(EntTable[i].CatID) + "\r\n";
     }
-    File file = File::Create(DebugFile);
-    file.Write(text);
-    file.Close();
+    WriteFileWhole(DebugFile, text);
 }
 
 void SaveCatalogue()
 {
-    const std::string categoryNew = std::string(CategoryFile) + ".new";
-    const std::string entryNew = std::string(EntryFile) + ".new";
-    const std::string categoryOld = std::string(CategoryFile) + ".old";
-
-    std::basic_string<std::uint8_t> categories;
-    for (std::int32_t i = 1; i <= CatCount; ++i) {
-        const CategoryRecord record = EncodeCategory(CatTable[i]);
-        categories.append(record.begin(), record.end());
-    }
-    std::basic_string<std::uint8_t> entries;
-    for (std::int32_t i = 1; i <= EntCount; ++i) {
-        if (EntTable[i].Deleted) continue;
-        const EntryRecord record = EncodeEntry(EntTable[i]);
-        entries.append(record.begin(), record.end());
-    }
-
-    // Both new files complete on disk before either original is touched.
-    try {
-        WriteRecordFile(categoryNew, categories);
-        WriteRecordFile(entryNew, entries);
-    } catch (...) {
-        DiscardFile(categoryNew);
-        DiscardFile(entryNew);
-        throw;
-    }
-
-    // The old category file stays reachable until both renames are through,
-    // so a failed second rename can put it back.
-    const bool categoryExisted = FileExists(CategoryFile);
-    try {
-        DiscardFile(categoryOld);
-        if (categoryExisted) LinkFile(CategoryFile, categoryOld);
-        RenameFile(categoryNew, CategoryFile);
-    } catch (...) {
-        DiscardFile(categoryNew);
-        DiscardFile(entryNew);
-        DiscardFile(categoryOld);
-        throw;
-    }
-    try {
-        RenameFile(entryNew, EntryFile);
-    } catch (const CatalogueError& failure) {
-        DiscardFile(entryNew);
-        try {
-            if (categoryExisted)
-                RenameFile(categoryOld, CategoryFile);
-            else
-                RemoveFile(CategoryFile);
-        } catch (const CatalogueError& undo) {
-            throw CatalogueError(std::string(failure.what()) + "; putting back " + CategoryFile +
-                                 " failed too (" + undo.what() + "), its old contents are in " +
-                                 categoryOld);
-        }
-        throw;
-    }
-    DiscardFile(categoryOld);
-    SyncWorkingDirectory();
+    const std::basic_string<std::uint8_t> categories = CategoryBytes();
+    const std::basic_string<std::uint8_t> entries = EntryBytes();
+    std::vector<NewFileContents> files;
+    if (CategoryLoad.MayReplace()) files.push_back({CategoryFile, AsText(categories)});
+    if (EntryLoad.MayReplace()) files.push_back({EntryFile, AsText(entries)});
+    if (!files.empty()) ReplaceFilesTogether(files);
 }
 
 void ConvertDataFiles()
 {
-    CopyRecords<CategoryRecordSize>(CategoryFile, CategoryCopyFile, CleanCategory);
-    CopyRecords<EntryRecordSize>(EntryFile, EntryCopyFile, CleanEntry);
+    FinishInterruptedSave();
+    // A file that cannot be opened ends the copy before its output is made;
+    // a failure after that keeps the copy of the whole records before it.
+    const Copy categories = CopyRecords<CategoryRecordSize>(CategoryFile, CleanCategory);
+    if (!categories.Opened) throw *categories.Failure;
+    if (categories.Failure) {
+        ReplaceFilesTogether({{CategoryCopyFile, categories.Bytes}});
+        throw *categories.Failure;
+    }
+    const Copy entries = CopyRecords<EntryRecordSize>(EntryFile, CleanEntry);
+    if (!entries.Opened) {
+        ReplaceFilesTogether({{CategoryCopyFile, categories.Bytes}});
+        throw *entries.Failure;
+    }
+    ReplaceFilesTogether({{CategoryCopyFile, categories.Bytes}, {EntryCopyFile, entries.Bytes}});
+    if (entries.Failure) throw *entries.Failure;
 }
 
 } // namespace linkfold

@@ -17,26 +17,37 @@ inline constexpr const char* EntryCopyFile = "entryx.dat";
 constexpr int CategoryRecordSize = 56;
 constexpr int EntryRecordSize = 312;
 
-// Records a loader found in its file but had no slot for.
-struct LoadOverflow {
-    int RecordsLeftOut = 0;
-    explicit operator bool() const { return RecordsLeftOut > 0; }
+// What a loader could not take from its file. The loaders only read, and
+// never stop at a problem: they take what they can and say what they left.
+struct LoadReport {
+    int RecordsLeftOut = 0;    // whole records with no slot
+    long long FragmentBytes = 0;  // bytes behind the last whole record
+    // Why the file could not be read (it could not be opened, is no regular
+    // file, or failed part-way); empty when it was. A save leaves such a
+    // file as it is.
+    std::string Unreadable;
+    explicit operator bool() const { return RecordsLeftOut > 0 || FragmentBytes > 0 || !Unreadable.empty(); }
 };
 
-// Empties CatTable and the counters, then reads "category.dat". notify runs
-// once, before the first record, when the file holds at least one whole record.
-// A missing file or one shorter than a record loads nothing and is no error.
-// Records beyond MaxCats are not stored; their number is returned.
-LoadOverflow LoadCategories(const std::function<void()>& notify);
+// Finishes an interrupted save first, then empties CatTable and the counters
+// and reads "category.dat". notify runs once, before the first record, when
+// the file holds at least one whole record. A missing file loads nothing and
+// is no error. Records beyond MaxCats are not stored, but their IDs count
+// toward LastCatID.
+LoadReport LoadCategories(const std::function<void()>& notify);
 
 // Empties EntTable, then reads "entry.dat", counting every entry into the
 // NumEntries of the last category with its CatID. Records beyond MaxEnts are
-// not stored; their number is returned.
-LoadOverflow LoadEntries();
+// not stored. LastCatID rises to the highest CatID of the file, so a new
+// category never takes over links whose category is gone.
+LoadReport LoadEntries();
+
+// The user's words for what a load left out of file; empty when nothing.
+std::string DescribeLoad(const char* file, const LoadReport& report);
 
 // True when both files were read to their end with every record stored, so a
-// save would write back everything they held. False after a failed or
-// cut-off load, and before any load.
+// save would write back everything they held. False after a load that left
+// something out, and before any load.
 bool CatalogueLoadedWhole();
 // What a save would drop, in words for the user; empty when loaded whole.
 std::string LoadShortfall();
@@ -48,14 +59,15 @@ std::int32_t HighestLoadedCategoryID();
 // "Debug.txt": one line per category, then one per entry (deleted ones too).
 void WriteDebugListing();
 
-// Rewrites both data files from the tables, live entries only. Crash-safe:
-// the new contents go to temporary files that are flushed to disk and then
-// renamed over the originals; any failure leaves both originals as they were.
+// Rewrites both data files from the tables, live entries only, through the
+// crash-safe replacement of both files together (safewrite.h), under the
+// folder's lock. A file that the last load could not read is left as it is.
 void SaveCatalogue();
 
 // Copies "category.dat" to "categoryx.dat" and "entry.dat" to "entryx.dat"
 // record by record, rebuilding each record from zero bytes. Works on the files
-// alone; the tables are not touched.
+// alone; the tables are not touched. The copies are written together the
+// crash-safe way; what a failure leaves is what was copied before it.
 void ConvertDataFiles();
 
 } // namespace linkfold

@@ -1,6 +1,9 @@
 #include "fileio.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,26 +15,29 @@
 namespace linkfold {
 namespace {
 
+// Long writes go in blocks, each a step of its own for the fault hook.
+constexpr std::size_t WriteBlock = 64 * 1024;
+
 FileFaultHook& FaultHook()
 {
     static FileFaultHook hook;
     return hook;
 }
 
-[[noreturn]] void Fail(FileOp op, const std::string& path, const std::string& why)
+[[noreturn]] void Fail(FileOp op, const std::string& label, const std::string& why)
 {
-    throw CatalogueError(std::string("Cannot ") + FileOpName(op) + " " + path + ": " + why);
+    throw CatalogueError(std::string("Cannot ") + FileOpName(op) + " " + label + ": " + why);
 }
 
-[[noreturn]] void FailErrno(FileOp op, const std::string& path, int error)
+[[noreturn]] void FailErrno(FileOp op, const std::string& label, int error)
 {
-    Fail(op, path, std::strerror(error));
+    Fail(op, label, std::strerror(error));
 }
 
 // The injected error for this step, or 0.
-int Injected(FileOp op, const std::string& path)
+int Injected(FileOp op, const std::string& label)
 {
-    return FaultHook() ? FaultHook()(op, path) : 0;
+    return FaultHook() ? FaultHook()(op, label) : 0;
 }
 
 } // namespace
@@ -46,8 +52,9 @@ const char* FileOpName(FileOp op)
     case FileOp::Flush: return "flush";
     case FileOp::Close: return "close";
     case FileOp::Rename: return "rename";
-    case FileOp::Link: return "link";
     case FileOp::Remove: return "remove";
+    case FileOp::Access: return "replace";
+    case FileOp::SyncFolder: return "flush the folder";
     }
     return "?";
 }
@@ -60,23 +67,39 @@ bool FileExists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-File File::OpenExisting(const std::string& path)
+File File::OpenForReading(const std::string& path)
 {
     if (int e = Injected(FileOp::Open, path)) FailErrno(FileOp::Open, path, e);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) FailErrno(FileOp::Open, path, errno);
-    return File(fd, path);
+    File file(fd, path, path);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) FailErrno(FileOp::Open, path, errno);
+    if (S_ISDIR(info.st_mode)) Fail(FileOp::Open, path, "it is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) Fail(FileOp::Open, path, "it is not a regular file");
+    return file;
 }
 
-File File::Create(const std::string& path)
+File File::CreateNew(const std::string& path, const std::string& label, std::optional<mode_t> mode)
 {
-    if (int e = Injected(FileOp::Create, path)) FailErrno(FileOp::Create, path, e);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) FailErrno(FileOp::Create, path, errno);
-    return File(fd, path);
+    if (int e = Injected(FileOp::Create, label)) FailErrno(FileOp::Create, label, e);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
+    if (fd < 0) FailErrno(FileOp::Create, label, errno);
+    File file(fd, path, label);
+    // The umask must not narrow what the file it replaces allowed.
+    if (mode && ::fchmod(fd, *mode) != 0) {
+        const int error = errno;
+        DiscardFile(path);
+        FailErrno(FileOp::Create, label, error);
+    }
+    return file;
 }
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)) {}
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), label_(std::move(other.label_))
+{
+}
 
 File::~File()
 {
@@ -86,75 +109,113 @@ File::~File()
 long long File::Size()
 {
     struct stat info;
-    if (::fstat(fd_, &info) != 0) FailErrno(FileOp::Read, path_, errno);
+    if (::fstat(fd_, &info) != 0) FailErrno(FileOp::Read, label_, errno);
     return info.st_size;
 }
 
-void File::ReadExactly(void* buffer, std::size_t n)
+std::size_t File::ReadSome(void* buffer, std::size_t n)
 {
-    if (int e = Injected(FileOp::Read, path_)) FailErrno(FileOp::Read, path_, e);
-    auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::read(fd_, out + done, n - done);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            FailErrno(FileOp::Read, path_, errno);
-        }
-        if (got == 0) Fail(FileOp::Read, path_, "Read beyond end of file");
-        done += static_cast<std::size_t>(got);
+    if (int e = Injected(FileOp::Read, label_)) FailErrno(FileOp::Read, label_, e);
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, n);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) FailErrno(FileOp::Read, label_, errno);
     }
 }
 
 void File::Write(const void* data, std::size_t n)
 {
-    if (int e = Injected(FileOp::Write, path_)) FailErrno(FileOp::Write, path_, e);
     const auto* in = static_cast<const char*>(data);
     std::size_t done = 0;
-    while (done < n) {
-        const ssize_t put = ::write(fd_, in + done, n - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            FailErrno(FileOp::Write, path_, errno);
+    do {
+        if (int e = Injected(FileOp::Write, label_)) FailErrno(FileOp::Write, label_, e);
+        const std::size_t blockEnd = std::min(n, done + WriteBlock);
+        while (done < blockEnd) {
+            const ssize_t put = ::write(fd_, in + done, blockEnd - done);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                FailErrno(FileOp::Write, label_, errno);
+            }
+            done += static_cast<std::size_t>(put);
         }
-        done += static_cast<std::size_t>(put);
-    }
+    } while (done < n);
 }
 
 void File::Flush()
 {
-    if (int e = Injected(FileOp::Flush, path_)) FailErrno(FileOp::Flush, path_, e);
-    if (::fsync(fd_) != 0) FailErrno(FileOp::Flush, path_, errno);
+    if (int e = Injected(FileOp::Flush, label_)) FailErrno(FileOp::Flush, label_, e);
+    if (::fsync(fd_) != 0) FailErrno(FileOp::Flush, label_, errno);
 }
 
 void File::Close()
 {
     const int fd = std::exchange(fd_, -1);
-    if (int e = Injected(FileOp::Close, path_)) {
+    if (int e = Injected(FileOp::Close, label_)) {
         ::close(fd);
-        FailErrno(FileOp::Close, path_, e);
+        FailErrno(FileOp::Close, label_, e);
     }
-    if (::close(fd) != 0) FailErrno(FileOp::Close, path_, errno);
+    if (::close(fd) != 0) FailErrno(FileOp::Close, label_, errno);
 }
 
-void RenameFile(const std::string& from, const std::string& to)
+void RenameFile(const std::string& from, const std::string& to, const std::string& label)
 {
-    if (int e = Injected(FileOp::Rename, to)) FailErrno(FileOp::Rename, from, e);
-    if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(FileOp::Rename, from, errno);
+    if (int e = Injected(FileOp::Rename, label)) FailErrno(FileOp::Rename, label, e);
+    if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(FileOp::Rename, label, errno);
 }
 
-void LinkFile(const std::string& existing, const std::string& link)
+void RemoveFile(const std::string& path, const std::string& label)
 {
-    if (int e = Injected(FileOp::Link, existing)) FailErrno(FileOp::Link, existing, e);
-    if (::link(existing.c_str(), link.c_str()) != 0) FailErrno(FileOp::Link, existing, errno);
-}
-
-void RemoveFile(const std::string& path)
-{
-    if (int e = Injected(FileOp::Remove, path)) FailErrno(FileOp::Remove, path, e);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) FailErrno(FileOp::Remove, path, errno);
+    if (int e = Injected(FileOp::Remove, label)) FailErrno(FileOp::Remove, label, e);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) FailErrno(FileOp::Remove, label, errno);
 }
 
 void DiscardFile(const std::string& path) noexcept { ::unlink(path.c_str()); }
+
+void SyncFolder(const std::string& folder)
+{
+    if (int e = Injected(FileOp::SyncFolder, folder)) FailErrno(FileOp::SyncFolder, folder, e);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) FailErrno(FileOp::SyncFolder, folder, errno);
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder at all; they have nothing to lose by it.
+    if (result != 0 && error != EINVAL && error != ENOTSUP && error != EROFS)
+        FailErrno(FileOp::SyncFolder, folder, error);
+}
+
+void RequireWritable(const std::string& path, const std::string& label)
+{
+    if (int e = Injected(FileOp::Access, label)) FailErrno(FileOp::Access, label, e);
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return;  // nothing there to protect
+    if ((info.st_mode & 0222) == 0) Fail(FileOp::Access, label, "it is read-only");
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) FailErrno(FileOp::Access, label, errno);
+}
+
+std::string WriteTarget(const std::string& path)
+{
+    std::string target = path;
+    // A bounded walk along the links, so a loop of links ends too.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink(target.c_str(), buffer, sizeof buffer - 1);
+        if (length < 0) return target;
+        const std::string link(buffer, static_cast<std::size_t>(length));
+        if (link.empty()) return target;
+        target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+    }
+    return target;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
 
 } // namespace linkfold

@@ -1,57 +1,81 @@
 // The file layer under the catalogue store and the page builder: plain POSIX
 // calls, each checked, each failure raised as a CatalogueError. Tests fail any
-// single step through the fault hook instead of filling a disk.
+// single step through the fault hook instead of filling a disk, or stop a
+// step dead by throwing from the hook.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace linkfold {
 
-enum class FileOp { Open, Create, Read, Write, Flush, Close, Rename, Link, Remove };
+enum class FileOp { Open, Create, Read, Write, Flush, Close, Rename, Remove, Access, SyncFolder };
 
 const char* FileOpName(FileOp op);
 
-// Called before every step; returning a non-zero errno makes that step fail
-// with that error. Empty in the program.
-using FileFaultHook = std::function<int(FileOp op, const std::string& path)>;
+// Called before every step with the name of the file the step works for (the
+// user's file name, also while its temporary file is written, or the folder
+// for SyncFolder); returning a non-zero errno makes that step fail with that
+// error. A long write calls it once for every block. Empty in the program.
+using FileFaultHook = std::function<int(FileOp op, const std::string& name)>;
 void SetFileFaultHook(FileFaultHook hook);
 
+// True for a regular file, also through a symbolic link.
 bool FileExists(const std::string& path);
 
-// An open file, closed (unchecked) when dropped without Close().
+// An open file, closed (unchecked) when dropped without Close(). Errors name
+// the file by its label: the user's file name, not a temporary one.
 class File {
 public:
-    // Existing file for reading and writing, as the loaders open the data files.
-    static File OpenExisting(const std::string& path);
-    // Created, or emptied when it exists.
-    static File Create(const std::string& path);
+    // An existing regular file, read only (nothing else is ever opened for
+    // reading). Anything else, a FIFO or a device, is refused without blocking.
+    static File OpenForReading(const std::string& path);
+    // A new file that must not exist yet: with the given permission bits, or
+    // without them with the usual ones for a new file (0666 less the umask).
+    static File CreateNew(const std::string& path, const std::string& label, std::optional<mode_t> mode);
 
     File(File&& other) noexcept;
     File& operator=(File&&) = delete;
     ~File();
 
     long long Size();
-    // Reads exactly n bytes; fails with "Read beyond end of file" when fewer remain.
-    void ReadExactly(void* buffer, std::size_t n);
+    // Up to n bytes; 0 only at the end of the file.
+    std::size_t ReadSome(void* buffer, std::size_t n);
     void Write(const void* data, std::size_t n);
     void Write(std::string_view text) { Write(text.data(), text.size()); }
     void Flush();  // to the disk, not only to the system
     void Close();
+    int Descriptor() const { return fd_; }
 
 private:
-    File(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    File(int fd, std::string path, std::string label) : fd_(fd), path_(std::move(path)), label_(std::move(label)) {}
     int fd_;
     std::string path_;
+    std::string label_;
 };
 
-// Checked rename, hard link and removal.
-void RenameFile(const std::string& from, const std::string& to);
-void LinkFile(const std::string& existing, const std::string& link);
-void RemoveFile(const std::string& path);
-// Removal that never fails: for clearing away leftovers.
+// Checked rename and removal; label names the file in the error.
+void RenameFile(const std::string& from, const std::string& to, const std::string& label);
+void RemoveFile(const std::string& path, const std::string& label);
+// Removal that never fails: for clearing away this program's own leftovers.
 void DiscardFile(const std::string& path) noexcept;
+// Makes renames and new names in the folder durable.
+void SyncFolder(const std::string& folder);
+
+// Refuses, naming the file, to replace a file its user may not write: one
+// the process has no write access to, or one without any write permission
+// bit (protected by its owner, even against root).
+void RequireWritable(const std::string& path, const std::string& label);
+
+// Where writing to path really lands: the file a symbolic link points to
+// (followed to its end, also when that end does not exist yet), or path itself.
+std::string WriteTarget(const std::string& path);
+
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string& path);
 
 } // namespace linkfold

@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "bookmarkexport.h"
-#include "catalogue/fileio.h"
+#include "catalogue/safewrite.h"
 #include "clierror.h"
 #include "commands.h"
 #include "readablecatalogue.h"
@@ -19,10 +19,7 @@ int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
     const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::AsPage, err);
     const std::string text = BookmarkFileText(categories);
 
-    File file = File::Create(invocation.file);
-    file.Write(text);
-    file.Flush();
-    file.Close();
+    WriteFileWhole(invocation.file, text);
 
     std::size_t links = 0;
     for (const ReadableCategory& category : categories) links += category.Links.size();

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/fileio.h"
+#include "catalogue/safewrite.h"
 #include "catalogue/fixedtable.h"
 #include "catalogue/tables.h"
 #include "menupage/colorcodes.h"
@@ -258,9 +258,7 @@ bool BuildMenuPage()
 {
     bool emptyCategorySeen = false;
     const std::string page = RenderMenuPage(&emptyCategorySeen);
-    File file = File::Create(MenuFile);
-    file.Write(page);
-    file.Close();
+    WriteFileWhole(MenuFile, page);
     return emptyCategorySeen;
 }
 
