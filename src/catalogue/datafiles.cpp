@@ -258,6 +258,13 @@ std::string DescribeLoad(const char* file, const LoadReport& report)
     return text;
 }
 
+void ForgetLoad()
+{
+    CategoryLoad = LoadState{};
+    EntryLoad = LoadState{};
+    LoadedLastCatID = 0;
+}
+
 std::int32_t HighestLoadedCategoryID() { return LoadedLastCatID; }
 
 bool CatalogueLoadedWhole() { return CategoryLoad.Whole() && EntryLoad.Whole(); }

@@ -52,6 +52,10 @@ bool CatalogueLoadedWhole();
 // What a save would drop, in words for the user; empty when loaded whole.
 std::string LoadShortfall();
 
+// Forgets what the last load found, as before any load: the tables now hold
+// a catalogue built in memory, and a save writes both files.
+void ForgetLoad();
+
 // The highest category ID the last load found (0 when none is above 0): IDs
 // above it were handed out in this run.
 std::int32_t HighestLoadedCategoryID();

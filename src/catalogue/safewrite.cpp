@@ -211,9 +211,11 @@ PlannedFile Plan(const std::string& name, std::string_view bytes)
     return plan;
 }
 
-void WriteNewFile(const PlannedFile& plan, const std::string& path)
+// Writes the new file of plan, noting it in created as soon as it exists.
+void WriteNewFile(const PlannedFile& plan, std::vector<std::string>& created)
 {
-    File file = File::CreateNew(path, plan.Name, plan.Mode);
+    File file = File::CreateNew(plan.New, plan.Name, plan.Mode);
+    created.push_back(plan.New);
     // Root saving someone else's catalogue leaves it theirs.
     if (plan.Owner && ::geteuid() == 0) (void)::fchown(file.Descriptor(), plan.Owner->first, plan.Owner->second);
     file.Write(plan.Bytes.data(), plan.Bytes.size());
@@ -247,16 +249,11 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
     // Until the commit record is in place, every failure leaves the old files.
     std::vector<std::string> created;
     try {
-        for (const PlannedFile& plan : plans) {
-            WriteNewFile(plan, plan.New);
-            created.push_back(plan.New);
-        }
+        for (const PlannedFile& plan : plans) WriteNewFile(plan, created);
         SyncFoldersOf(replacements);
 
         const std::string commitNew = std::string(CommitFile) + std::string(NewInfix) + ProcessTag() +
                                       std::string(NewSuffix);
-        const PlannedFile commit{CommitFile, CommitFile, commitNew, std::nullopt, std::nullopt,
-                                 std::string_view()};
         const std::string text = CommitText(replacements);
         File file = File::CreateNew(commitNew, CommitFile, std::nullopt);
         created.push_back(commitNew);
@@ -264,11 +261,11 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
         file.Flush();
         file.Close();
         RenameFile(commitNew, CommitFile, CommitFile);
-        created.pop_back();
+        created.back() = CommitFile;
         SyncFolder(".");
     } catch (const CatalogueError&) {
-        for (const std::string& path : created) DiscardFile(path);
-        if (Exists(CommitFile) && !Exists(replacements.front().From)) DiscardFile(CommitFile);
+        // The commit record goes first: without it the new files are leftovers.
+        for (auto path = created.rbegin(); path != created.rend(); ++path) DiscardFile(*path);
         throw;
     }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -19,7 +21,7 @@ namespace fs = std::filesystem;
 class DataFiles : public InTempDir {
 protected:
     int notified_ = 0;
-    LoadOverflow LoadCats() { return LoadCategories([this] { ++notified_; }); }
+    LoadReport LoadCats() { return LoadCategories([this] { ++notified_; }); }
     std::string Fail(const std::function<void()>& step)
     {
         try {
@@ -52,7 +54,7 @@ TEST_F(DataFiles, RecordsLoadFieldByFieldAndSaveBackByteForByte)
     EXPECT_EQ(CatTable[1].NumEntries, 2);
     EXPECT_EQ(CatTable[2].ID, -3);
     EXPECT_EQ(CatTable[2].NumEntries, 0);
-    EXPECT_EQ(LastCatID, 7);
+    EXPECT_EQ(LastCatID, 99);  // the orphan's category ID stays taken
     ASSERT_EQ(EntCount, 3);
     EXPECT_EQ(EntTable[1].URL.View(), "example.com/a?b=1");
     EXPECT_EQ(EntTable[2].CatID, 99);  // an unknown category: kept, counted nowhere
@@ -79,28 +81,31 @@ TEST_F(DataFiles, MissingFilesLoadNothingWithoutError)
     EXPECT_TRUE(CatalogueLoadedWhole());
 }
 
-TEST_F(DataFiles, ShortAndFragmentedCategoryFiles)
+TEST_F(DataFiles, ShortAndFragmentedCategoryFilesLoadTheirWholeRecordsAndGoOn)
 {
     struct Case {
         std::size_t size;
         int categories;
         int notified;
-        bool fails;
-    } cases[] = {{0, 0, 0, false}, {55, 0, 0, false}, {56, 1, 1, false}, {100, 1, 1, true}};
+    } cases[] = {{0, 0, 0}, {55, 0, 0}, {56, 1, 1}, {100, 1, 1}};
+    WriteBytes(EntryFile, EntryBytes(1, "one", "a.example"));
     for (const Case& c : cases) {
         WriteBytes(CategoryFile, (CategoryBytes(1, "A") + CategoryBytes(2, "B")).substr(0, c.size));
         notified_ = 0;
-        const std::string error = Fail([this] { LoadCats(); });
+        const LoadReport report = LoadCats();
         EXPECT_EQ(CatCount, c.categories) << c.size;
         EXPECT_EQ(notified_, c.notified) << c.size;
-        if (c.fails)
-            EXPECT_EQ(error, "Cannot read category.dat: Read beyond end of file");
-        else
-            EXPECT_EQ(error, "no error") << c.size;
-        LoadEntries();
+        EXPECT_EQ(report.FragmentBytes, static_cast<long long>(c.size % CategoryRecordSize)) << c.size;
+        EXPECT_EQ(report.Unreadable, "") << c.size;
+        // The entries are read all the same.
+        EXPECT_FALSE(LoadEntries());
+        EXPECT_EQ(EntCount, 1);
         // Bytes that are not a whole record would be dropped by a save.
         EXPECT_EQ(CatalogueLoadedWhole(), c.size % CategoryRecordSize == 0) << c.size;
     }
+    EXPECT_EQ(DescribeLoad(CategoryFile, LoadCats()),
+              "\"category.dat\" ends in an incomplete record (44 bytes), which was left out.");
+    EXPECT_EQ(LoadShortfall(), "category.dat ends in an incomplete record; entry.dat was not read");
 }
 
 TEST_F(DataFiles, EntryFileWithATrailingFragmentKeepsItsWholeRecords)
@@ -108,11 +113,11 @@ TEST_F(DataFiles, EntryFileWithATrailingFragmentKeepsItsWholeRecords)
     WriteBytes(CategoryFile, CategoryBytes(1, "A"));
     WriteBytes(EntryFile, EntryBytes(1, "one", "a.example") + EntryBytes(1, "two", "b.example").substr(0, 20));
     LoadCats();
-    EXPECT_EQ(Fail([] { LoadEntries(); }), "Cannot read entry.dat: Read beyond end of file");
+    EXPECT_EQ(LoadEntries().FragmentBytes, 20);
     EXPECT_EQ(EntCount, 1);
     EXPECT_EQ(CatTable[1].NumEntries, 1);
     EXPECT_FALSE(CatalogueLoadedWhole());
-    EXPECT_EQ(LoadShortfall(), "entry.dat could not be read to its end");
+    EXPECT_EQ(LoadShortfall(), "entry.dat ends in an incomplete record");
 }
 
 TEST_F(DataFiles, IdsNamesAndCountsAsStored)
@@ -149,32 +154,163 @@ TEST_F(DataFiles, OverCapacityStoresWhatFitsAndSaysWhatWasLeftOut)
     EXPECT_EQ(CatCount, MaxCats);
     EXPECT_EQ(EntCount, MaxEnts);
     EXPECT_EQ(CatTable[1].NumEntries, MaxEnts);  // only stored links are counted
-    EXPECT_EQ(LastCatID, MaxCats);
+    EXPECT_EQ(LastCatID, MaxCats + 5);           // left out, but their IDs stay taken
     EXPECT_FALSE(CatalogueLoadedWhole());
     EXPECT_EQ(LoadShortfall(),
               "category.dat holds 5 records that did not fit; entry.dat holds 2 records that did not fit");
 }
 
-TEST_F(DataFiles, AFileThatCannotBeOpenedForWritingFailsTheLoad)
+TEST_F(DataFiles, NoNewCategoryIdRepeatsOneOfTheFiles)
 {
-    WriteBytes(CategoryFile, CategoryBytes(1, "A"));
-    SetFileFaultHook([](FileOp op, const std::string& path) {
-        return op == FileOp::Open && path == CategoryFile ? EACCES : 0;
-    });
-    EXPECT_EQ(Fail([this] { LoadCats(); }), "Cannot open category.dat: Permission denied");
-    EXPECT_EQ(CatCount, 0);
-    EXPECT_EQ(notified_, 0);
-    EXPECT_FALSE(CatalogueLoadedWhole());
-    EXPECT_EQ(LoadShortfall(), "category.dat could not be read to its end; entry.dat was not read");
+    // IDs of categories left out, and of links whose category is gone, are
+    // taken: a new category must not inherit their links.
+    std::string cats, ents;
+    for (int i = 1; i <= MaxCats; ++i) cats += CategoryBytes(i, std::to_string(i).insert(0, 1, 'C'));
+    cats += CategoryBytes(70, "left out");
+    ents = EntryBytes(3, "kept", "k.example") + EntryBytes(90, "orphan", "o.example");
+    WriteBytes(CategoryFile, cats);
+    WriteBytes(EntryFile, ents);
+    LoadCats();
+    EXPECT_EQ(LastCatID, 70);
+    LoadEntries();
+    EXPECT_EQ(LastCatID, 90);
+    EXPECT_EQ(HighestLoadedCategoryID(), 90);
+
+    // Links beyond the table count too.
+    ents.clear();
+    for (int i = 1; i <= MaxEnts; ++i) ents += EntryBytes(1, std::to_string(i).insert(0, 1, 'E'), "e.example");
+    ents += EntryBytes(500, "beyond", "b.example");
+    WriteBytes(EntryFile, ents);
+    LoadCats();
+    EXPECT_EQ(LoadEntries().RecordsLeftOut, 1);
+    EXPECT_EQ(LastCatID, 500);
 }
 
-TEST_F(DataFiles, AReadOnlyFileFailsToOpen)
+TEST_F(DataFiles, AFileThatCannotBeReadIsReportedAndNeverReplaced)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write to read-only files";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* error;
+    } cases[] = {
+        {"no permission",
+         [] {
+             WriteBytes(CategoryFile, CategoryBytes(1, "A"));
+             SetFileFaultHook([](FileOp op, const std::string& name) {
+                 return op == FileOp::Open && name == CategoryFile ? EACCES : 0;
+             });
+         },
+         "Cannot open category.dat: Permission denied"},
+        {"a read error part-way",
+         [] {
+             WriteBytes(CategoryFile, CategoryBytes(1, "A"));
+             SetFileFaultHook([](FileOp op, const std::string& name) {
+                 return op == FileOp::Read && name == CategoryFile ? EIO : 0;
+             });
+         },
+         "Cannot read category.dat: Input/output error"},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo(CategoryFile, 0644), 0); },
+         "Cannot open category.dat: it is not a regular file"},
+        {"a folder", [] { fs::create_directory(CategoryFile); }, "Cannot open category.dat: it is a folder, not a file"},
+        {"a dangling link", [] { fs::create_symlink("gone.dat", CategoryFile); },
+         "Cannot open category.dat: it is a symbolic link to a file that does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(CategoryFile);
+        WriteBytes(EntryFile, EntryBytes(1, "one", "a.example"));
+        c.make();
+        const LoadReport report = LoadCats();
+        SetFileFaultHook({});
+        EXPECT_EQ(report.Unreadable, c.error);
+        EXPECT_EQ(DescribeLoad(CategoryFile, report),
+                  std::string(c.error) + ". It was not loaded, and saving leaves it as it is.");
+        EXPECT_EQ(LoadEntries().Unreadable, "");  // the other file is read all the same
+        EXPECT_EQ(EntCount, 1);
+        EXPECT_FALSE(CatalogueLoadedWhole());
+        EXPECT_EQ(LoadShortfall(), "category.dat could not be read and stays as it is");
+
+        const auto before = fs::symlink_status(CategoryFile).type();
+        const std::string beforeBytes = fs::is_regular_file(CategoryFile) ? ReadBytes(CategoryFile) : "";
+        AddEntry(1, "two", "b.example");
+        SaveCatalogue();
+        EXPECT_EQ(fs::symlink_status(CategoryFile).type(), before);
+        if (fs::is_regular_file(CategoryFile)) {
+            EXPECT_EQ(ReadBytes(CategoryFile), beforeBytes);
+        }
+        EXPECT_EQ(ReadBytes(EntryFile), EntryBytes(1, "one", "a.example") + EntryBytes(1, "two", "b.example"));
+    }
+}
+
+TEST_F(DataFiles, ReadOnlyFilesLoadButAreNotReplaced)
+{
+    const std::string cats = CategoryBytes(1, "A"), ents = EntryBytes(1, "one", "a.example");
+    WriteBytes(CategoryFile, cats);
+    WriteBytes(EntryFile, ents);
+    ASSERT_EQ(::chmod(EntryFile, 0444), 0);
+    EXPECT_FALSE(LoadCats());
+    EXPECT_FALSE(LoadEntries());
+    EXPECT_EQ(CatCount, 1);
+    EXPECT_EQ(EntCount, 1);
+
+    // Not even root replaces a file its owner protected; and neither file
+    // changes, though the category file may be written.
+    AddCategory(2, "B");
+    EXPECT_EQ(Fail([] { SaveCatalogue(); }), "Cannot replace entry.dat: it is read-only");
+    EXPECT_EQ(ReadBytes(CategoryFile), cats);
+    EXPECT_EQ(ReadBytes(EntryFile), ents);
+
+    // A file the process may not write (as a user other than its owner).
+    ASSERT_EQ(::chmod(EntryFile, 0644), 0);
+    SetFileFaultHook([](FileOp op, const std::string& name) { return op == FileOp::Access && name == EntryFile ? EACCES : 0; });
+    EXPECT_EQ(Fail([] { SaveCatalogue(); }), "Cannot replace entry.dat: Permission denied");
+    EXPECT_EQ(ReadBytes(CategoryFile), cats);
+}
+
+TEST_F(DataFiles, ASaveKeepsPermissionBitsLinksAndTheUsersOtherFiles)
+{
+    fs::create_directory("elsewhere");
+    WriteBytes("elsewhere/links.bin", EntryBytes(1, "old", "o.example"));
+    fs::create_symlink("elsewhere/links.bin", EntryFile);
     WriteBytes(CategoryFile, CategoryBytes(1, "A"));
-    ASSERT_EQ(::chmod(CategoryFile, 0444), 0);
-    EXPECT_EQ(Fail([this] { LoadCats(); }), "Cannot open category.dat: Permission denied");
-    EXPECT_EQ(CatCount, 0);
+    ASSERT_EQ(::chmod(CategoryFile, 0600), 0);
+    ASSERT_EQ(::chmod("elsewhere/links.bin", 0640), 0);
+    WriteBytes("category.dat.old", "the user's own file");
+    WriteBytes("entry.dat.new", "and another");
+
+    LoadCats();
+    LoadEntries();
+    AddEntry(1, "new", "n.example");
+    SaveCatalogue();
+
+    EXPECT_EQ(fs::status(CategoryFile).permissions(), fs::perms(0600));
+    EXPECT_TRUE(fs::is_symlink(EntryFile));
+    EXPECT_EQ(fs::status("elsewhere/links.bin").permissions(), fs::perms(0640));
+    EXPECT_EQ(ReadBytes("elsewhere/links.bin"), EntryBytes(1, "old", "o.example") + EntryBytes(1, "new", "n.example"));
+    EXPECT_EQ(ReadBytes("category.dat.old"), "the user's own file");
+    EXPECT_EQ(ReadBytes("entry.dat.new"), "and another");
+    EXPECT_EQ(std::distance(fs::directory_iterator("elsewhere"), fs::directory_iterator()), 1);
+}
+
+TEST_F(DataFiles, LargeFilesAreReadInLargeBlocks)
+{
+    // A sparse file of 20 MB: read whole, in few reads, with what it holds
+    // beyond the table reported.
+    constexpr long long records = 20 * 1024 * 1024 / CategoryRecordSize;
+    {
+        std::ofstream out(CategoryFile, std::ios::binary);
+        out.seekp(records * CategoryRecordSize - 1);
+        out.put('\0');
+    }
+    int reads = 0;
+    SetFileFaultHook([&](FileOp op, const std::string&) {
+        reads += op == FileOp::Read;
+        return 0;
+    });
+    const LoadReport report = LoadCats();
+    EXPECT_EQ(report.RecordsLeftOut, records - MaxCats);
+    EXPECT_EQ(report.FragmentBytes, 0);
+    EXPECT_LE(reads, records / 1000);
 }
 
 TEST_F(DataFiles, DebugListingNamesEveryRecordDeletedOnesIncluded)
@@ -215,59 +351,6 @@ TEST_F(DataFiles, SaveLeavesDeletedLinksOutAndTheNextLoadRenumbers)
     EXPECT_EQ(fs::file_size(CategoryFile), 0u);
     EXPECT_EQ(fs::file_size(EntryFile), 0u);
 }
-
-// Fails each file step of a save in turn and checks that both data files stay
-// exactly as they were, or absent when they were absent, with no leftovers.
-void ExpectEverySaveStepFailsSafely(bool originalsExist)
-{
-    const std::string oldCats = CategoryBytes(1, "Old");
-    const std::string oldEnts = EntryBytes(1, "old", "old.example");
-    if (originalsExist) {
-        WriteBytes(CategoryFile, oldCats);
-        WriteBytes(EntryFile, oldEnts);
-    }
-    ResetCatalogue();
-    AddCategory(5, "New");
-    AddEntry(5, "new", "new.example");
-
-    std::vector<std::pair<FileOp, std::string>> steps;
-    SetFileFaultHook([&](FileOp op, const std::string& path) {
-        steps.emplace_back(op, path);
-        return 0;
-    });
-    SaveCatalogue();
-    const std::string newCats = ReadBytes(CategoryFile), newEnts = ReadBytes(EntryFile);
-    ASSERT_GE(steps.size(), 10u);  // create, write, flush, close of each, then the renames
-
-    for (std::size_t failing = 0; failing < steps.size(); ++failing) {
-        std::filesystem::remove(CategoryFile);
-        std::filesystem::remove(EntryFile);
-        if (originalsExist) {
-            WriteBytes(CategoryFile, oldCats);
-            WriteBytes(EntryFile, oldEnts);
-        }
-        std::size_t step = 0;
-        SetFileFaultHook([&](FileOp, const std::string&) { return step++ == failing ? EIO : 0; });
-        const std::string what = FileOpName(steps[failing].first) + std::string(" ") + steps[failing].second;
-        EXPECT_THROW(SaveCatalogue(), CatalogueError) << what;
-        SetFileFaultHook({});
-        EXPECT_EQ(fs::exists(CategoryFile), originalsExist) << what;
-        EXPECT_EQ(fs::exists(EntryFile), originalsExist) << what;
-        if (originalsExist) {
-            EXPECT_EQ(ReadBytes(CategoryFile), oldCats) << what;
-            EXPECT_EQ(ReadBytes(EntryFile), oldEnts) << what;
-        }
-        for (const auto& file : fs::directory_iterator("."))
-            EXPECT_TRUE(file.path().filename() == CategoryFile || file.path().filename() == EntryFile)
-                << what << " left " << file.path();
-    }
-    SaveCatalogue();
-    EXPECT_EQ(ReadBytes(CategoryFile), newCats);
-    EXPECT_EQ(ReadBytes(EntryFile), newEnts);
-}
-
-TEST_F(DataFiles, EveryFailingSaveStepKeepsBothOriginals) { ExpectEverySaveStepFailsSafely(true); }
-TEST_F(DataFiles, EveryFailingSaveStepCreatesNothing) { ExpectEverySaveStepFailsSafely(false); }
 
 TEST_F(DataFiles, ConversionCopiesOnlyTheSignificantBytes)
 {

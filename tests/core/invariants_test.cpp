@@ -58,8 +58,8 @@ TEST_F(Invariants, EachBrokenRuleIsNamed)
          }},
         {"NumEntries below 0", [] { CatTable[3].NumEntries = -1; }},
         {"an ID handed out twice", [] {
-             AddCategory(4, "New");
-             AddCategory(4, "Newer");
+             AddCategory(9, "New");  // above the orphan link's 8: handed out in this run
+             AddCategory(9, "Newer");
          }},
     };
     for (const Case& c : cases) {

@@ -372,7 +372,8 @@ TEST_F(MenuPageTest, EveryFailedFileStepEndsTheBuildWithItsError)
 {
     SetUpWorkedExample();  // Misc has no links, so a finished build would notice it
     const std::string before = CatalogueState();
-    for (FileOp failing : {FileOp::Create, FileOp::Write, FileOp::Close}) {
+    test::WriteBytes(MenuFile, "the page of the last build");
+    for (FileOp failing : {FileOp::Create, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename}) {
         SCOPED_TRACE(FileOpName(failing));
         SetFileFaultHook([failing](FileOp op, const std::string& path) {
             return op == failing && path == MenuFile ? EIO : 0;
@@ -384,6 +385,9 @@ TEST_F(MenuPageTest, EveryFailedFileStepEndsTheBuildWithItsError)
             EXPECT_NE(std::string(error.what()).find(MenuFile), std::string::npos) << error.what();
         }
         EXPECT_EQ(CatalogueState(), before);
+        // A full disk leaves the old page whole, and nothing beside it.
+        EXPECT_EQ(ReadBytes(MenuFile), "the page of the last build");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
     }
 }
 

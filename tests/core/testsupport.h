@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/datafiles.h"
 #include "catalogue/fileio.h"
 #include "catalogue/tables.h"
 #include "core/cataloguebuilder.h"
@@ -31,6 +32,7 @@ protected:
         folder_ = pattern;
         std::filesystem::current_path(folder_);
         ResetCatalogue();
+        ForgetLoad();
         SetColorDefaults();
         SetFileFaultHook({});
     }

@@ -1,0 +1,349 @@
+// The crash-safe save of both data files: every step failing or stopping
+// dead leaves, after the next start, the whole old catalogue or the whole new
+// one and nothing else in the folder; the folder's lock keeps writers apart.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "catalogue/catalogueerror.h"
+#include "catalogue/datafiles.h"
+#include "catalogue/folderlock.h"
+#include "catalogue/safewrite.h"
+#include "recordbytes.h"
+#include "savedcatalogue.h"
+#include "testsupport.h"
+
+namespace linkfold {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+// Thrown from the fault hook: the save stops dead at that step, with no
+// clean-up of its own, as when the process is killed or the power fails.
+struct SimulatedCrash {};
+
+// What the folder holds besides the data files and the lock file.
+std::set<std::string> Leftovers()
+{
+    std::set<std::string> found;
+    for (const auto& file : fs::directory_iterator(".")) {
+        const std::string name = file.path().filename();
+        if (name != CategoryFile && name != EntryFile && name != LockFile) found.insert(name);
+    }
+    return found;
+}
+
+// A child process that holds the folder's lock until it is killed.
+class LockHolder {
+public:
+    LockHolder()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            const DataFolderLock lock = DataFolderLock::Acquire();
+            (void)!::write(ready[1], "x", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char byte;
+        (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+    }
+    ~LockHolder() { Kill(); }
+    void Kill()
+    {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class SafeSave : public InTempDir {
+protected:
+    // The catalogue on disk before the save: three links; or no files at all.
+    void PutOldFiles(bool exist)
+    {
+        for (const auto& file : fs::directory_iterator(".")) fs::remove_all(file.path());
+        if (!exist) return;
+        WriteBytes(CategoryFile, oldCats_);
+        WriteBytes(EntryFile, oldEnts_);
+    }
+    // The catalogue in memory to save: 400 links, so the new entry file is
+    // written in more than one block.
+    static void SetUpNewCatalogue()
+    {
+        ResetCatalogue();
+        ForgetLoad();
+        FillGeneration(2, 4, MaxEnts);
+    }
+    // The catalogue the next start loads, after finishing what was interrupted.
+    static std::string LoadedAfterRestart()
+    {
+        ResetCatalogue();
+        LoadCategories({});
+        LoadEntries();
+        return CatalogueText();
+    }
+    std::string OldText(bool exist)
+    {
+        if (!exist) return "";
+        PutOldFiles(true);
+        return LoadedAfterRestart();
+    }
+    // The file steps of a whole save, counted through the hook.
+    std::size_t CountSteps(bool originalsExist)
+    {
+        PutOldFiles(originalsExist);
+        SetUpNewCatalogue();
+        std::size_t steps = 0;
+        SetFileFaultHook([&](FileOp, const std::string&) {
+            ++steps;
+            return 0;
+        });
+        SaveCatalogue();
+        SetFileFaultHook({});
+        newCats_ = ReadBytes(CategoryFile);
+        newEnts_ = ReadBytes(EntryFile);
+        newText_ = LoadedAfterRestart();
+        return steps;
+    }
+
+    void StopDeadAtEveryStep(bool originalsExist);
+    void FailAtEveryStep(bool originalsExist);
+
+    std::string oldCats_ = CategoryBytes(1, "Old") + CategoryBytes(3, "Older");
+    std::string oldEnts_ = EntryBytes(1, "a", "a.example") + EntryBytes(1, "b", "b.example") +
+                           EntryBytes(3, "c", "c.example");
+    std::string newCats_, newEnts_, newText_;
+};
+
+void SafeSave::StopDeadAtEveryStep(bool originalsExist)
+{
+    const std::size_t steps = CountSteps(originalsExist);
+    const std::string oldText = OldText(originalsExist);
+    ASSERT_NE(oldText, newText_);
+    int oldSeen = 0, newSeen = 0;
+    for (std::size_t stop = 0; stop < steps; ++stop) {
+        SCOPED_TRACE("stopped before step " + std::to_string(stop + 1) + " of " + std::to_string(steps));
+        PutOldFiles(originalsExist);
+        SetUpNewCatalogue();
+        std::size_t step = 0;
+        SetFileFaultHook([&](FileOp, const std::string&) -> int {
+            if (step++ == stop) throw SimulatedCrash{};
+            return 0;
+        });
+        EXPECT_THROW(SaveCatalogue(), SimulatedCrash);
+        SetFileFaultHook({});
+
+        const std::string loaded = LoadedAfterRestart();
+        EXPECT_TRUE(loaded == oldText || loaded == newText_) << loaded;
+        oldSeen += loaded == oldText;
+        newSeen += loaded == newText_;
+        EXPECT_EQ(Leftovers(), std::set<std::string>{});
+    }
+    // Both outcomes happen: before the commit and after it.
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+}
+
+TEST_F(SafeSave, StoppedDeadAtAnyStepTheNextStartSeesAllOldOrAllNew) { StopDeadAtEveryStep(true); }
+TEST_F(SafeSave, StoppedDeadAtAnyStepOfAFirstSaveTheNextStartSeesNothingOrAllNew) { StopDeadAtEveryStep(false); }
+
+void SafeSave::FailAtEveryStep(bool originalsExist)
+{
+    const std::size_t steps = CountSteps(originalsExist);
+    for (std::size_t failing = 0; failing < steps; ++failing) {
+        SCOPED_TRACE("step " + std::to_string(failing + 1) + " of " + std::to_string(steps) + " fails");
+        PutOldFiles(originalsExist);
+        SetUpNewCatalogue();
+        std::size_t step = 0;
+        SetFileFaultHook([&](FileOp, const std::string&) { return step++ == failing ? EIO : 0; });
+        std::optional<std::string> error;
+        try {
+            SaveCatalogue();
+        } catch (const CatalogueError& e) {
+            error = e.what();
+        }
+        SetFileFaultHook({});
+
+        if (!error) {
+            // A failure after the commit is finished on the spot.
+            EXPECT_EQ(ReadBytes(CategoryFile), newCats_);
+            EXPECT_EQ(ReadBytes(EntryFile), newEnts_);
+        } else {
+            // Reported: the files are exactly the old ones, untouched.
+            EXPECT_EQ(fs::exists(CategoryFile), originalsExist) << *error;
+            EXPECT_EQ(fs::exists(EntryFile), originalsExist) << *error;
+            if (originalsExist) {
+                EXPECT_EQ(ReadBytes(CategoryFile), oldCats_) << *error;
+                EXPECT_EQ(ReadBytes(EntryFile), oldEnts_) << *error;
+            }
+        }
+        EXPECT_EQ(Leftovers(), std::set<std::string>{});
+    }
+}
+
+TEST_F(SafeSave, AFailingStepLeavesTheOldFilesOrFinishesTheSave) { FailAtEveryStep(true); }
+TEST_F(SafeSave, AFailingStepOfAFirstSaveCreatesNothingOrFinishesTheSave) { FailAtEveryStep(false); }
+
+// Stops a save dead right after its commit record is in place.
+void StopRightAfterTheCommit()
+{
+    bool committed = false;
+    SetFileFaultHook([&](FileOp op, const std::string& name) -> int {
+        if (committed) throw SimulatedCrash{};
+        committed = op == FileOp::Rename && name == CommitFile;
+        return 0;
+    });
+    EXPECT_THROW(SaveCatalogue(), SimulatedCrash);
+    SetFileFaultHook({});
+    ASSERT_TRUE(fs::exists(CommitFile));
+}
+
+TEST_F(SafeSave, ACommitRecordCutShortIsNoCommit)
+{
+    PutOldFiles(true);
+    const std::string oldText = OldText(true);
+    SetUpNewCatalogue();
+    StopRightAfterTheCommit();
+    const std::string record = ReadBytes(CommitFile);
+    for (const std::size_t kept : {std::size_t(0), std::size_t(5), record.size() / 2, record.size() - 1}) {
+        SCOPED_TRACE(kept);
+        PutOldFiles(true);
+        SetUpNewCatalogue();
+        StopRightAfterTheCommit();
+        WriteBytes(CommitFile, record.substr(0, kept));
+        EXPECT_EQ(LoadedAfterRestart(), oldText);
+        EXPECT_EQ(Leftovers(), std::set<std::string>{});
+    }
+}
+
+TEST_F(SafeSave, ACommitRecordNamingOtherFilesIsNotActedOn)
+{
+    PutOldFiles(true);
+    SetUpNewCatalogue();
+    StopRightAfterTheCommit();
+    WriteBytes("victim.txt", "keep me");
+    std::string record = ReadBytes(CommitFile);
+    const std::string target = std::string(EntryFile) + '\0';
+    const std::size_t at = record.rfind(target);
+    ASSERT_NE(at, std::string::npos);
+    record.replace(at, target.size(), std::string("victim.txt") + '\0');
+    WriteBytes(CommitFile, record);
+
+    const LoadReport report = LoadCategories({});
+    EXPECT_NE(report.Unreadable.find("linkfold.commit names files that are not this folder's catalogue"),
+              std::string::npos)
+        << report.Unreadable;
+    EXPECT_EQ(ReadBytes("victim.txt"), "keep me");
+    EXPECT_EQ(ReadBytes(CategoryFile), oldCats_);
+    EXPECT_EQ(ReadBytes(EntryFile), oldEnts_);
+    // Nothing read, so nothing is replaced.
+    AddCategory(9, "More");
+    SaveCatalogue();
+    EXPECT_EQ(ReadBytes(CategoryFile), oldCats_);
+    EXPECT_EQ(ReadBytes(EntryFile), oldEnts_);
+}
+
+TEST_F(SafeSave, AReaderLeavesAnInterruptedSaveToTheLockHolder)
+{
+    PutOldFiles(true);
+    const std::string oldText = OldText(true);
+    SetUpNewCatalogue();
+    const std::string newText = CatalogueText();
+    StopRightAfterTheCommit();
+    const std::set<std::string> traces = Leftovers();
+    EXPECT_EQ(traces.count(CommitFile), 1u);
+
+    LockHolder holder;
+    EXPECT_EQ(LoadedAfterRestart(), oldText);  // the files as they stand
+    EXPECT_EQ(Leftovers(), traces);
+    holder.Kill();  // the kernel lets go of the lock of a dead process
+    EXPECT_EQ(LoadedAfterRestart(), newText);
+    EXPECT_NE(newText, oldText);
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+}
+
+TEST_F(SafeSave, OneHolderOfTheLockAtATime)
+{
+    {
+        const DataFolderLock lock = DataFolderLock::Acquire();
+        EXPECT_TRUE(DataFolderLockedHere());
+        try {
+            DataFolderLock::Acquire();
+            ADD_FAILURE() << "a second holder in the same process";
+        } catch (const FolderBusy& busy) {
+            EXPECT_EQ(busy.Folder(), fs::current_path().string());
+            EXPECT_NE(std::string(busy.what()).find(busy.Folder()), std::string::npos);
+        }
+        // The holder's own saves go through under its lock.
+        AddCategory(1, "Mine");
+        SaveCatalogue();
+        EXPECT_EQ(ReadBytes(CategoryFile), CategoryBytes(1, "Mine"));
+    }
+    EXPECT_FALSE(DataFolderLockedHere());
+    EXPECT_TRUE(DataFolderLock::TryAcquire().has_value());
+
+    // Another process: refused while it lives, free once it is killed.
+    PutOldFiles(true);
+    LockHolder holder;
+    EXPECT_FALSE(DataFolderLock::TryAcquire().has_value());
+    AddCategory(2, "Theirs");
+    EXPECT_THROW(SaveCatalogue(), FolderBusy);
+    EXPECT_EQ(ReadBytes(CategoryFile), oldCats_);
+    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+    holder.Kill();
+    EXPECT_TRUE(DataFolderLock::TryAcquire().has_value());
+}
+
+TEST_F(SafeSave, AFileWrittenWholeIsReplacedWholeOrNotAtAll)
+{
+    fs::create_directory("pages");
+    WriteBytes("pages/start.htm", "old page");
+    ASSERT_EQ(::chmod("pages/start.htm", 0604), 0);
+    fs::create_symlink("pages/start.htm", "menu.htm");
+
+    for (const FileOp failing : {FileOp::Create, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename}) {
+        SCOPED_TRACE(FileOpName(failing));
+        SetFileFaultHook([failing](FileOp op, const std::string& name) {
+            return op == failing && name == "menu.htm" ? ENOSPC : 0;
+        });
+        try {
+            WriteFileWhole("menu.htm", "new page");
+            ADD_FAILURE() << "no error";
+        } catch (const CatalogueError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      std::string("Cannot ") + FileOpName(failing) + " menu.htm: No space left on device");
+        }
+        SetFileFaultHook({});
+        EXPECT_EQ(ReadBytes("pages/start.htm"), "old page");
+        EXPECT_EQ(std::distance(fs::directory_iterator("pages"), fs::directory_iterator()), 1);
+    }
+
+    WriteFileWhole("menu.htm", "new page");
+    EXPECT_TRUE(fs::is_symlink("menu.htm"));
+    EXPECT_EQ(ReadBytes("pages/start.htm"), "new page");
+    EXPECT_EQ(fs::status("pages/start.htm").permissions(), fs::perms(0604));
+
+    ASSERT_EQ(::chmod("pages/start.htm", 0444), 0);
+    EXPECT_THROW(WriteFileWhole("menu.htm", "newer page"), CatalogueError);
+    EXPECT_EQ(ReadBytes("pages/start.htm"), "new page");
+}
+
+} // namespace
+} // namespace linkfold
