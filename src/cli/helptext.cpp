@@ -7,8 +7,10 @@ const char* const HelpText =
 
 Works on the Linkfold catalogue (category.dat and entry.dat) in the current
 folder, or in FOLDER with --dir, with the same code as the Linkfold window.
-Do not run a command that changes the catalogue while the window is open on
-the same folder: the window saves its own copy when you leave it.
+The commands that only read the catalogue (build, list, export-bookmarks)
+work at any time. import-bookmarks, which changes it, refuses and changes
+nothing while a Linkfold window has the same folder open or another command
+is changing it.
 
 Commands:
   build [--color1 C] [--color2 C] [--link-color C]
@@ -51,8 +53,10 @@ Options:
   --dir FOLDER   the folder that holds the catalogue and menu.htm
   --help, -h     this text
 
-A command that changes the catalogue saves it the crash-safe way the window
-does, and refuses to save over a catalogue that could not be read whole.
+A command that changes the catalogue holds the folder's lock (linkfold.lock)
+from before it reads the catalogue until it has saved it, saves it the
+crash-safe way the window does, and refuses to save over a catalogue that
+could not be read whole.
 Exit status: 0 when the command did its job (also when some links were left
 out and named), 1 when it could not, 2 when the command line is wrong.
 )";

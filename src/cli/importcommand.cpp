@@ -40,6 +40,9 @@ int RunImportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
 {
     // The file first: a file that is no bookmarks file changes nothing.
     const BookmarkFile file = ReadBookmarkFile(invocation.file);
+    // One writer at a time: held from before the load until after the save,
+    // so no other writer's save falls between them and is lost.
+    const DataFolderLock lock = LockDataFolder();
     LoadCatalogue();
     RequireLoadedWhole();
     const ImportOutcome outcome = ImportBookmarks(file, err);

@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <ostream>
+#include <string>
 
 #include "catalogue/datafiles.h"
 #include "catalogue/ordering.h"
@@ -8,11 +9,25 @@
 
 namespace linkfold::cli {
 
+DataFolderLock LockDataFolder()
+{
+    try {
+        return DataFolderLock::Acquire();
+    } catch (const FolderBusy& busy) {
+        throw CommandError(std::string(busy.what()) +
+                           " Nothing was changed; try again once that window is closed or that command has ended.");
+    }
+}
+
 void LoadCatalogue()
 {
-    LoadCategories({});
+    const LoadReport categories = LoadCategories({});
     SortCategories();
-    LoadEntries();
+    const LoadReport entries = LoadEntries();
+    // When an interrupted save could not be finished, both reports carry
+    // the same reason; it is said once.
+    if (!categories.Unreadable.empty()) throw CommandError(categories.Unreadable);
+    if (!entries.Unreadable.empty()) throw CommandError(entries.Unreadable);
 }
 
 void WarnIfNotLoadedWhole(std::ostream& err)

@@ -3,11 +3,23 @@
 
 #include <iosfwd>
 
+#include "catalogue/folderlock.h"
+
 namespace linkfold::cli {
+
+// For the command that changes the catalogue: the data folder's lock, to be
+// taken before the load and held until after the save, so that no other
+// writer (a window or another command) comes between the two. When another
+// holds it, throws CommandError before anything is read or written.
+DataFolderLock LockDataFolder();
 
 // Reads both data files the way the window does at start: the categories,
 // their list order, then the links (each counted into the last category with
-// its ID). A file error throws CatalogueError.
+// its ID). A data file that could not be read at all (no permission, no
+// regular file, a read error, an interrupted save that could not be
+// finished) throws CommandError with the system's reason: no command works
+// from a catalogue it could not see. A file read only partly is no error
+// here; see the two functions below.
 void LoadCatalogue();
 
 // For commands that only read: a catalogue that was not read whole is used as

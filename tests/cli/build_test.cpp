@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "catalogue/datafiles.h"
 #include "catalogue/ordering.h"
@@ -104,37 +105,75 @@ TEST_F(CliTest, BuildWorksInTheFolderGivenAndComesBack)
 
 TEST_F(CliTest, ReadingCommandsWarnAboutACatalogueNotReadWholeAndGoOn)
 {
-    std::string categories;
-    for (int id = 1; id <= MaxCats + 1; ++id) categories += CategoryBytes(id, Numbered("C", 100 + id));
-    WriteBytes(CategoryFile, categories);
-    for (const char* command : {"build", "list"}) {
-        const CliResult result = RunCli({command});
-        EXPECT_EQ(result.Status, 0) << command;
-        EXPECT_NE(result.Err.find("Warning: the catalogue was not read whole (category.dat holds 1 record "
-                                  "that did not fit)"),
-                  std::string::npos)
-            << result.Err;
+    struct Case {
+        std::string categories;  // the bytes of category.dat
+        const char* shortfall;   // what the warning says was not read
+        int listed;              // categories that list prints
+    };
+    std::string tooMany;
+    for (int id = 1; id <= MaxCats + 1; ++id) tooMany += CategoryBytes(id, Numbered("C", 100 + id));
+    const Case cases[] = {
+        {tooMany, "category.dat holds 1 record that did not fit", MaxCats},
+        {CategoryBytes(1, "C101") + std::string(20, 'x'), "category.dat ends in an incomplete record", 1},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(CategoryFile, c.categories);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"build"},
+                                                     {"list"},
+                                                     {"export-bookmarks", "out.html"}}) {
+            const CliResult result = RunCli(args);
+            EXPECT_EQ(result.Status, 0) << args.front();
+            EXPECT_NE(result.Err.find(std::string("Warning: the catalogue was not read whole (") + c.shortfall +
+                                      "); working with what was read."),
+                      std::string::npos)
+                << result.Err;
+        }
+        EXPECT_EQ(LinesWith(RunCli({"list"}).Out, "C1"), c.listed);
+        EXPECT_EQ(ReadBytes(CategoryFile), c.categories);
     }
-    EXPECT_EQ(LinesWith(RunCli({"list"}).Out, "C1"), MaxCats);
 }
 
-TEST_F(CliTest, AnUnreadableCatalogueFailsEveryCommand)
+TEST_F(CliTest, ADataFileThatCannotBeReadAtAllFailsEveryCommand)
 {
-    WriteBytes(CategoryFile, CategoryBytes(1, "Whole") + std::string(20, 'x'));  // a trailing fragment
+    struct Case {
+        const char* file;  // made into something no file can be read from
+        bool fifo;         // a FIFO (category.dat), or else a symbolic link to nowhere (entry.dat)
+        const char* error;
+    };
+    const Case cases[] = {
+        {CategoryFile, true, "linkfold-cli: Cannot open category.dat: it is not a regular file\n"},
+        {EntryFile, false, "linkfold-cli: Cannot open entry.dat: it is a symbolic link to a file that does "
+                           "not exist\n"},
+    };
     WriteBytes("b.html", BookmarksAround(Link("http://a.example", "A")));
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"build"},
-                                                 {"list"},
-                                                 {"export-bookmarks", "out.html"},
-                                                 {"import-bookmarks", "b.html"}}) {
-        const CliResult result = RunCli(args);
-        EXPECT_EQ(result.Status, 1) << args.front();
-        EXPECT_NE(result.Err.find("linkfold-cli: Cannot read category.dat: Read beyond end of file"),
-                  std::string::npos)
-            << result.Err;
+    for (const Case& c : cases) {
+        std::filesystem::remove(CategoryFile);
+        std::filesystem::remove(EntryFile);
+        WriteBytes(CategoryFile, CategoryBytes(1, "Whole"));
+        WriteBytes(EntryFile, EntryBytes(1, "W", "w.example"));
+        std::filesystem::remove(c.file);
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(c.file, 0644), 0);
+        else
+            std::filesystem::create_symlink("gone.dat", c.file);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"build"},
+                                                     {"list"},
+                                                     {"export-bookmarks", "out.html"},
+                                                     {"import-bookmarks", "b.html"}}) {
+            const CliResult result = RunCli(args);
+            EXPECT_EQ(result.Status, 1) << args.front();
+            EXPECT_EQ(result.Err, c.error) << args.front();
+            EXPECT_EQ(result.Out, "") << args.front();
+        }
+        EXPECT_FALSE(std::filesystem::exists(MenuFile));
+        EXPECT_FALSE(std::filesystem::exists("out.html"));
+        EXPECT_FALSE(std::filesystem::exists("gone.dat"));
+        // The other file is left as it was.
+        if (c.fifo)
+            EXPECT_EQ(ReadBytes(EntryFile), EntryBytes(1, "W", "w.example"));
+        else
+            EXPECT_EQ(ReadBytes(CategoryFile), CategoryBytes(1, "Whole"));
     }
-    EXPECT_FALSE(std::filesystem::exists(MenuFile));
-    EXPECT_FALSE(std::filesystem::exists("out.html"));
-    EXPECT_FALSE(std::filesystem::exists(EntryFile));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 
 #include "catalogue/datafiles.h"
@@ -46,6 +47,39 @@ TEST_F(CliTest, ExportFailsOnAFileItCannotCreate)
     const CliResult result = RunCli({"export-bookmarks", "no/such/folder/out.html"});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Err, "linkfold-cli: Cannot create no/such/folder/out.html: No such file or directory\n");
+}
+
+TEST_F(CliTest, ExportThatCannotBeWrittenWholeLeavesTheEarlierFileAsItWas)
+{
+    struct Case {
+        FileOp op;
+        int error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {FileOp::Write, ENOSPC, "Cannot write out.html: No space left on device"},
+        {FileOp::Flush, ENOSPC, "Cannot flush out.html: No space left on device"},
+        {FileOp::Rename, EIO, "Cannot rename out.html: Input/output error"},
+    };
+    AddCategory(1, "Kept");
+    AddEntry(1, "K", "k.example");
+    SaveCatalogue();
+    ResetCatalogue();
+    const std::string earlier = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<!-- an earlier export -->\n";
+    WriteBytes("out.html", earlier);
+    const std::vector<std::string> files = FolderNames(".");
+    for (const Case& c : cases) {
+        SetFileFaultHook([&c](FileOp op, const std::string& name) { return op == c.op && name == "out.html" ? c.error : 0; });
+        const CliResult result = RunCli({"export-bookmarks", "out.html"});
+        SetFileFaultHook({});
+        EXPECT_EQ(result.Status, 1) << c.message;
+        EXPECT_EQ(result.Err, std::string("linkfold-cli: ") + c.message + "\n");
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(ReadBytes("out.html"), earlier) << c.message;
+        EXPECT_EQ(FolderNames("."), files) << c.message;  // no temporary file left behind
+    }
+    ASSERT_EQ(RunCli({"export-bookmarks", "out.html"}).Status, 0);
+    EXPECT_NE(ReadBytes("out.html").find(">Kept</H3>"), std::string::npos);
 }
 
 // A catalogue as a person builds it in the window over time: categories made

@@ -2,6 +2,8 @@
 #include <filesystem>
 
 #include "catalogue/datafiles.h"
+#include "catalogue/folderlock.h"
+#include "catalogue/safewrite.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
 
@@ -321,34 +323,89 @@ TEST_F(CliTest, SomethingThatIsNoBookmarksFileIsRefusedAndNothingIsWritten)
 
 TEST_F(CliTest, RefusesToSaveOverACatalogueNotReadWhole)
 {
-    std::string categories;
-    for (int id = 1; id <= MaxCats + 1; ++id) categories += CategoryBytes(id, Numbered("C", id));
-    WriteBytes(CategoryFile, categories);
-    const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")));
-    EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(result.Err, "linkfold-cli: The catalogue was not read whole (category.dat holds 1 record that did "
-                          "not fit), so saving it would lose what was not read. Nothing was changed.\n");
-    EXPECT_EQ(ReadBytes(CategoryFile), categories);
-    EXPECT_FALSE(std::filesystem::exists(EntryFile));
+    std::string tooMany;
+    for (int id = 1; id <= MaxCats + 1; ++id) tooMany += CategoryBytes(id, Numbered("C", id));
+    struct Case {
+        std::string categories;
+        std::string entries;  // no entry.dat when empty
+        const char* shortfall;
+    };
+    const Case cases[] = {
+        {tooMany, "", "category.dat holds 1 record that did not fit"},
+        {CategoryBytes(1, "C1") + std::string(7, 'x'), "", "category.dat ends in an incomplete record"},
+        {CategoryBytes(1, "C1"), EntryBytes(1, "E", "e.example") + "x", "entry.dat ends in an incomplete record"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(EntryFile);
+        WriteBytes(CategoryFile, c.categories);
+        if (!c.entries.empty()) WriteBytes(EntryFile, c.entries);
+        const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")));
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Err, std::string("linkfold-cli: The catalogue was not read whole (") + c.shortfall +
+                                  "), so saving it would lose what was not read. Nothing was changed.\n");
+        EXPECT_EQ(ReadBytes(CategoryFile), c.categories);
+        EXPECT_EQ(std::filesystem::exists(EntryFile), !c.entries.empty());
+        EXPECT_EQ(ReadBytes(EntryFile), c.entries);
+    }
 }
 
-TEST_F(CliTest, AFailedSaveReportsTheErrorAndKeepsTheOldFiles)
+// The catalogue "Old" with one link, saved, and the tables emptied.
+void SaveOldCatalogue()
 {
     AddCategory(1, "Old");
     AddEntry(1, "O1", "old.example");
     SaveCatalogue();
     ResetCatalogue();
+}
+
+TEST_F(CliTest, ASaveThatFailsBeforeItIsCommittedChangesNothing)
+{
+    struct Case {
+        FileOp op;
+        const char* name;
+        int error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {FileOp::Write, EntryFile, ENOSPC, "Cannot write entry.dat: No space left on device"},
+        {FileOp::Flush, CategoryFile, EIO, "Cannot flush category.dat: Input/output error"},
+        {FileOp::Create, CommitFile, ENOSPC, "Cannot create linkfold.commit: No space left on device"},
+        {FileOp::Rename, CommitFile, EIO, "Cannot rename linkfold.commit: Input/output error"},
+    };
+    SaveOldCatalogue();
+    WriteBytes("new.html", BookmarksAround(Folder("New", Link("http://new.example", "New"))));
     const std::string categories = ReadBytes(CategoryFile);
     const std::string entries = ReadBytes(EntryFile);
-    SetFileFaultHook([](FileOp op, const std::string& path) {
-        return op == FileOp::Rename && path == EntryFile ? EIO : 0;
-    });
-    const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")));
+    const std::vector<std::string> files = FolderNames(".");
+    for (const Case& c : cases) {
+        SetFileFaultHook([&c](FileOp op, const std::string& name) { return op == c.op && name == c.name ? c.error : 0; });
+        const CliResult result = RunCli({"import-bookmarks", "new.html"});
+        SetFileFaultHook({});
+        EXPECT_EQ(result.Status, 1) << c.message;
+        EXPECT_EQ(result.Err, std::string("linkfold-cli: ") + c.message + "\n");
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(ReadBytes(CategoryFile), categories) << c.message;
+        EXPECT_EQ(ReadBytes(EntryFile), entries) << c.message;
+        EXPECT_EQ(FolderNames("."), files) << c.message;  // no new file or commit record left behind
+    }
+    EXPECT_EQ(RunCli({"list"}).Out, "Old\n  O1 - http://old.example\n");
+}
+
+TEST_F(CliTest, ASaveThatFailsAfterItIsCommittedIsFinishedByTheNextCommand)
+{
+    SaveOldCatalogue();
+    // Every rename into entry.dat fails, also the retry right after.
+    SetFileFaultHook([](FileOp op, const std::string& name) { return op == FileOp::Rename && name == EntryFile ? EIO : 0; });
+    const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")), "new.html");
     SetFileFaultHook({});
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(LinesWith(result.Err, "linkfold-cli: Cannot rename entry.dat.new: Input/output error"), 1) << result.Err;
-    EXPECT_EQ(ReadBytes(CategoryFile), categories);
-    EXPECT_EQ(ReadBytes(EntryFile), entries);
+    EXPECT_EQ(result.Err, "linkfold-cli: Cannot rename entry.dat: Input/output error. The save is recorded and "
+                          "will be completed the next time the catalogue is opened.\n");
+    EXPECT_TRUE(std::filesystem::exists(CommitFile));
+
+    EXPECT_EQ(RunCli({"list"}).Out, "New\n  New - http://new.example\nOld\n  O1 - http://old.example\n");
+    EXPECT_EQ(FolderNames("."), (std::vector<std::string>{CategoryFile, EntryFile, LockFile, "new.html"}));
+    EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"New", "Old"}));
 }
 
 TEST_F(CliTest, ReadsTheCharacterSetAFileDeclares)

@@ -1,0 +1,238 @@
+// One writer per data folder: import-bookmarks holds the folder's lock from
+// before its load until after its save and refuses while another holds it;
+// the reading commands take no lock. Checked in-process, and with the real
+// program started as separate processes.
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "catalogue/datafiles.h"
+#include "catalogue/folderlock.h"
+#include "clitest.h"
+#include "core/recordbytes.h"
+
+extern char** environ;
+
+namespace linkfold {
+namespace {
+
+using namespace test;
+using Clock = std::chrono::steady_clock;
+
+// What standard error says when the folder's lock is held elsewhere.
+std::string BusyMessage(const std::string& folder)
+{
+    return "linkfold-cli: The catalogue in " + std::filesystem::canonical(folder).string() +
+           " is open in another Linkfold window, or another command is changing it. Nothing was changed; try "
+           "again once that window is closed or that command has ended.\n";
+}
+
+// The lock of folder, taken as the window takes it.
+DataFolderLock LockFolder(const std::string& folder)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    DataFolderLock lock = DataFolderLock::Acquire();
+    std::filesystem::current_path(here);
+    return lock;
+}
+
+// The real linkfold-cli, started as a process of its own with its standard
+// output and error going to files.
+class Program {
+public:
+    Program(const std::vector<std::string>& args, const std::string& name) : out_(name + ".out"), err_(name + ".err")
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> words{LINKFOLD_CLI_PROGRAM};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const int error = posix_spawn(&pid_, LINKFOLD_CLI_PROGRAM, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0) pid_ = -1;
+        EXPECT_EQ(error, 0) << "cannot start " << LINKFOLD_CLI_PROGRAM;
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program()
+    {
+        if (pid_ > 0) Finish(Clock::now());
+    }
+
+    // Waits until deadline for the program to end; one that has not ended
+    // by then is killed and reported with status -1.
+    CliResult Finish(Clock::time_point deadline)
+    {
+        CliResult result;
+        while (pid_ > 0) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                pid_ = -1;
+            } else if (done < 0 || Clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                pid_ = -1;
+            } else {
+                ::usleep(1000);
+            }
+        }
+        result.Out = ReadBytes(out_);
+        result.Err = ReadBytes(err_);
+        return result;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string out_;
+    std::string err_;
+};
+
+TEST_F(CliTest, ImportIsRefusedWhileTheFolderIsLockedAndReadingCommandsGoOn)
+{
+    std::filesystem::create_directory("data");
+    const std::string categories = CategoryBytes(1, "Old");
+    const std::string entries = EntryBytes(1, "O1", "old.example");
+    WriteBytes("data/category.dat", categories);
+    WriteBytes("data/entry.dat", entries);
+    WriteBytes("new.html", BookmarksAround(Folder("New", Link("http://new.example", "New"))));
+    {
+        const DataFolderLock lock = LockFolder("data");
+        const CliResult refused = RunCli({"--dir", "data", "import-bookmarks", "new.html"});
+        EXPECT_EQ(refused.Status, 1);
+        EXPECT_EQ(refused.Err, BusyMessage("data"));
+        EXPECT_EQ(refused.Out, "");
+        EXPECT_EQ(ReadBytes("data/category.dat"), categories);
+        EXPECT_EQ(ReadBytes("data/entry.dat"), entries);
+
+        EXPECT_EQ(RunCli({"--dir", "data", "list"}).Out, "Old\n  O1 - http://old.example\n");
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--dir", "data", "build"},
+                                                     {"--dir", "data", "export-bookmarks", "out.html"}}) {
+            const CliResult result = RunCli(args);
+            EXPECT_EQ(result.Status, 0) << args[2] << ": " << result.Err;
+        }
+        EXPECT_NE(ReadBytes("out.html").find(">O1</A>"), std::string::npos);
+        EXPECT_EQ(FolderNames("data"),
+                  (std::vector<std::string>{CategoryFile, EntryFile, LockFile, "menu.htm"}));
+    }
+    const CliResult imported = RunCli({"--dir", "data", "import-bookmarks", "new.html"});
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(RunCli({"--dir", "data", "list"}).Out,
+              "New\n  New - http://new.example\nOld\n  O1 - http://old.example\n");
+}
+
+TEST_F(CliTest, TheProgramIsRefusedWhileAnotherProcessHoldsTheLock)
+{
+    std::filesystem::create_directory("data");
+    WriteBytes("new.html", BookmarksAround(Folder("New", Link("http://new.example", "New"))));
+    const std::vector<std::string> import{"--dir", "data", "import-bookmarks", "new.html"};
+    {
+        const DataFolderLock lock = LockFolder("data");
+        const CliResult refused = Program(import, "refused").Finish(Clock::now() + std::chrono::seconds(30));
+        EXPECT_EQ(refused.Status, 1);
+        EXPECT_EQ(refused.Err, BusyMessage("data"));
+        EXPECT_EQ(FolderNames("data"), std::vector<std::string>{LockFile});
+        const CliResult listed = Program({"--dir", "data", "list"}, "list").Finish(Clock::now() + std::chrono::seconds(30));
+        EXPECT_EQ(listed.Status, 0) << listed.Err;
+        EXPECT_EQ(listed.Out, "No categories.\n");
+    }
+    const CliResult imported = Program(import, "imported").Finish(Clock::now() + std::chrono::seconds(30));
+    EXPECT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(imported.Out, "Added 1 link to 1 category (1 of them new).\n");
+}
+
+// "category|address" for every link of the catalogue in the working folder,
+// which must load whole and keep every rule.
+std::multiset<std::string> LinksOfCatalogue()
+{
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    EXPECT_TRUE(CatalogueLoadedWhole()) << LoadShortfall();
+    EXPECT_EQ(CheckInvariants(), "");
+    std::multiset<std::string> links;
+    for (int e = 1; e <= EntCount; ++e) {
+        std::string category = "?";
+        for (int c = 1; c <= CatCount; ++c)
+            if (CatTable[c].ID == EntTable[e].CatID) category = CatTable[c].Name.View();
+        links.insert(category + "|" + std::string(EntTable[e].URL.View()));
+    }
+    ResetCatalogue();
+    return links;
+}
+
+TEST_F(CliTest, ImportsStartedTogetherKeepEveryLinkOfTheOnesThatSucceed)
+{
+    constexpr int Rounds = 40;
+    constexpr int Writers = 2;
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    std::filesystem::create_directory("data");
+    std::filesystem::create_directory("files");
+    const std::string busy = BusyMessage("data");
+    std::multiset<std::string> expected;
+    int refusals = 0;
+
+    for (int round = 0; round < Rounds && Clock::now() < deadline; ++round) {
+        // Each writer adds a link to a category both share and one to a
+        // category of its own.
+        std::vector<std::pair<std::string, std::string>> added;
+        std::vector<std::unique_ptr<Program>> programs;
+        for (int w = 0; w < Writers; ++w) {
+            const std::string tag = Numbered("w", w) + Numbered("r", round);
+            const std::string own = Numbered("Own", w);
+            const std::string file = "files/" + tag + ".html";
+            WriteBytes(file, BookmarksAround(Folder("Shared", Link("http://shared.example/" + tag, "S " + tag)) +
+                                             Folder(own, Link("http://own.example/" + tag, "O " + tag))));
+            added.emplace_back("Shared|shared.example/" + tag, own + "|own.example/" + tag);
+        }
+        for (int w = 0; w < Writers; ++w)
+            programs.push_back(std::make_unique<Program>(
+                std::vector<std::string>{"--dir", "data", "import-bookmarks",
+                                         "files/" + Numbered("w", w) + Numbered("r", round) + ".html"},
+                "files/" + Numbered("w", w)));
+
+        int succeeded = 0;
+        for (int w = 0; w < Writers; ++w) {
+            const CliResult result = programs[static_cast<std::size_t>(w)]->Finish(deadline);
+            if (result.Status == 0) {
+                ++succeeded;
+                EXPECT_EQ(LinesWith(result.Out, "Added 2 links to 2 categories"), 1) << result.Out;
+                EXPECT_EQ(result.Err, "");
+                expected.insert(added[static_cast<std::size_t>(w)].first);
+                expected.insert(added[static_cast<std::size_t>(w)].second);
+            } else {
+                ++refusals;
+                EXPECT_EQ(result.Status, 1) << "round " << round << ", writer " << w;
+                EXPECT_EQ(result.Err, busy) << "round " << round << ", writer " << w;
+                EXPECT_EQ(result.Out, "");
+            }
+        }
+        // One of them always has the lock.
+        EXPECT_GE(succeeded, 1) << "round " << round;
+
+        // Nothing of a save is left over: no new file, no commit record.
+        ASSERT_EQ(FolderNames("data"), (std::vector<std::string>{CategoryFile, EntryFile, LockFile}))
+            << "round " << round;
+        std::filesystem::current_path("data");
+        const std::multiset<std::string> links = LinksOfCatalogue();
+        std::filesystem::current_path("..");
+        ASSERT_EQ(links, expected) << "round " << round;
+    }
+    EXPECT_LT(Clock::now(), deadline) << "the rounds did not finish in time";
+    std::cout << "[          ] " << refusals << " of " << Rounds * Writers
+              << " imports were refused while another held the lock\n";
+}
+
+} // namespace
+} // namespace linkfold
