@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
-packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation libgumbo-dev pkgconf)
+packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation libgumbo-dev pkgconf libcli11-dev nlohmann-json3-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)

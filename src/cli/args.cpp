@@ -1,5 +1,7 @@
 #include "args.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
@@ -7,6 +9,8 @@
 
 namespace linkfold::cli {
 namespace {
+
+constexpr const char* TryHelp = " Try linkfold-cli --help.";
 
 struct CommandName {
     const char* Name;
@@ -20,6 +24,9 @@ constexpr CommandName Commands[] = {
     {"help", Command::Help},
 };
 
+constexpr const char* ValueOptions[] = {"--dir", "--color1", "--color2", "--link-color"};
+constexpr const char* Flags[] = {"--json", "--version"};
+
 std::string PaletteNames()
 {
     std::string names;
@@ -30,29 +37,54 @@ std::string PaletteNames()
     return names;
 }
 
-TColor ColorOption(const std::string& option, const std::string& value)
+// The colour of an option given on the command line, or nothing when it was not.
+std::optional<TColor> ColorOption(const CLI::App& app, const char* option, const std::string& value)
 {
+    if (app.count(option) == 0) return std::nullopt;
     if (const auto color = PaletteColorNamed(value)) return *color;
     throw UsageError("Unknown colour \"" + value + "\" for " + option + "; the palette is: " +
                      PaletteNames() + ".");
 }
 
-// The words of one invocation before they are checked against each other.
-struct Words {
-    std::optional<Command> command;
-    std::string commandWord;
-    std::vector<std::string> positional;
-    std::vector<std::string> options;  // in the order given, for the checks
-};
-
-bool TakesValue(std::string_view option)
+// Whether the parser's message is about option: it names the option first,
+// with or without its dashes.
+bool StartsWithOption(std::string_view text, std::string_view option)
 {
-    return option == "--dir" || option == "--color1" || option == "--color2" || option == "--link-color";
+    for (const std::string_view name : {option, option.substr(2)})
+        if (text.substr(0, name.size()) == name && text.size() > name.size() &&
+            (text[name.size()] == ':' || text[name.size()] == ' '))
+            return true;
+    return false;
 }
 
-void Require(bool allowed, const std::string& option, const char* onlyFor)
+// The parser's own wording of a missing or unwanted value, said plainly for
+// the options this program has; any other parse error as the parser says it.
+UsageError PlainUsageError(const CLI::ParseError& error)
 {
-    if (!allowed) throw UsageError(option + " belongs to the command " + onlyFor + " only.");
+    const std::string message = error.what();
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
+        for (const char* option : ValueOptions)
+            if (StartsWithOption(message, option)) return UsageError(std::string(option) + " needs a value.");
+        for (const char* option : Flags)
+            if (StartsWithOption(message, option)) return UsageError(std::string(option) + " takes no value.");
+    }
+    return UsageError(message + "." + TryHelp);
+}
+
+// "--name=" gives the parser no value at all and makes it take the next
+// word instead; it is refused before the parser sees it.
+void RefuseEmptyJoinedValues(const std::vector<std::string>& args)
+{
+    for (const std::string& word : args) {
+        if (word == "--") return;
+        for (const char* option : ValueOptions)
+            if (word == std::string(option) + "=") throw UsageError(std::string(option) + " needs a value that is not empty.");
+    }
+}
+
+void Require(bool allowed, const char* option, const char* onlyFor)
+{
+    if (!allowed) throw UsageError(std::string(option) + " belongs to the command " + onlyFor + " only.");
 }
 
 } // namespace
@@ -67,81 +99,97 @@ std::optional<TColor> PaletteColorNamed(std::string name)
 
 Invocation ParseArguments(const std::vector<std::string>& args)
 {
-    Invocation invocation;
-    Words words;
-    bool optionsEnded = false;
+    RefuseEmptyJoinedValues(args);
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& word = args[i];
-        if (!optionsEnded && (word == "--help" || word == "-h")) {
-            invocation.command = Command::Help;
-            return invocation;
-        }
-        if (!optionsEnded && word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && word.size() > 1 && word[0] == '-') {
-            const std::size_t equals = word.find('=');
-            const std::string option = word.substr(0, equals);
-            std::string value;
-            if (option == "--json") {
-                if (equals != std::string::npos) throw UsageError("--json takes no value.");
-                invocation.json = true;
-            } else if (TakesValue(option)) {
-                if (equals != std::string::npos) {
-                    value = word.substr(equals + 1);
-                } else {
-                    if (i + 1 >= args.size()) throw UsageError(option + " needs a value.");
-                    value = args[++i];
-                }
-                if (value.empty()) throw UsageError(option + " needs a value that is not empty.");
-                if (option == "--dir") invocation.dir = value;
-                else if (option == "--color1") invocation.color1 = ColorOption(option, value);
-                else if (option == "--color2") invocation.color2 = ColorOption(option, value);
-                else invocation.linkColor = ColorOption(option, value);
-            } else {
-                throw UsageError("Unknown option " + option + ". Try linkfold-cli --help.");
-            }
-            words.options.push_back(option);
-            continue;
-        }
-        if (!words.command) {
-            for (const CommandName& command : Commands)
-                if (word == command.Name) words.command = command.Which;
-            if (!words.command)
-                throw UsageError("Unknown command \"" + word + "\". Try linkfold-cli --help.");
-            words.commandWord = word;
-            continue;
-        }
-        words.positional.push_back(word);
+    // Every option belongs to the program, so that it may stand before or
+    // after the command; which command may have it is checked afterwards.
+    // Words the parser cannot place are kept and named below.
+    CLI::App app("linkfold-cli", "linkfold-cli");
+    app.set_help_flag("-h,--help");
+    app.allow_extras();
+    app.fallthrough();
+    app.require_subcommand(0, 1);
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+    std::string dir, color1, color2, linkColor;
+    bool json = false;
+    bool version = false;
+    app.add_option("--dir", dir);
+    app.add_option("--color1", color1);
+    app.add_option("--color2", color2);
+    app.add_option("--link-color", linkColor);
+    app.add_flag("--json", json)->disable_flag_override();
+    app.add_flag("--version", version)->disable_flag_override();
+
+    struct Parsed {
+        const CommandName* name;
+        CLI::App* app;
+        std::vector<std::string> files;
+    };
+    std::vector<Parsed> commands;
+    commands.reserve(std::size(Commands));
+    for (const CommandName& command : Commands) {
+        commands.push_back({&command, app.add_subcommand(command.Name), {}});
+        commands.back().app->add_option("FILE", commands.back().files);
     }
 
-    if (!words.command) throw UsageError("No command given. Try linkfold-cli --help.");
-    invocation.command = *words.command;
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    Invocation invocation;
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        invocation.command = Command::Help;
+        return invocation;
+    } catch (const CLI::ParseError& error) {
+        throw PlainUsageError(error);
+    }
+
+    const Parsed* given = nullptr;
+    for (const Parsed& command : commands)
+        if (command.app->parsed()) given = &command;
+
+    for (const std::string& word : app.remaining(true)) {
+        if (word == "--") continue;  // kept by the parser where it ended the options
+        if (word.size() > 1 && word[0] == '-')
+            throw UsageError("Unknown option " + word.substr(0, word.find('=')) + "." + TryHelp);
+        throw UsageError("Unknown command \"" + word + "\"." + TryHelp);
+    }
+    if (version) {
+        invocation.command = Command::Version;
+        return invocation;
+    }
+    if (!given) throw UsageError(std::string("No command given.") + TryHelp);
+    invocation.command = given->name->Which;
     if (invocation.command == Command::Help) return invocation;
 
     const bool isBuild = invocation.command == Command::Build;
-    const bool isList = invocation.command == Command::List;
-    for (const std::string& option : words.options) {
-        if (option == "--json") Require(isList, option, "list");
-        if (option == "--color1" || option == "--color2" || option == "--link-color")
-            Require(isBuild, option, "build");
-    }
+    Require(invocation.command == Command::List || !json, "--json", "list");
+    for (const char* option : {"--color1", "--color2", "--link-color"})
+        Require(isBuild || app.count(option) == 0, option, "build");
 
+    const std::pair<const char*, const std::string*> values[] = {
+        {"--dir", &dir}, {"--color1", &color1}, {"--color2", &color2}, {"--link-color", &linkColor}};
+    for (const auto& [option, value] : values)
+        if (app.count(option) > 0 && value->empty())
+            throw UsageError(std::string(option) + " needs a value that is not empty.");
+    invocation.dir = dir;
+    invocation.json = json;
+    invocation.color1 = ColorOption(app, "--color1", color1);
+    invocation.color2 = ColorOption(app, "--color2", color2);
+    invocation.linkColor = ColorOption(app, "--link-color", linkColor);
+
+    const std::string commandWord = given->name->Name;
+    const std::vector<std::string>& files = given->files;
     const bool needsFile = invocation.command == Command::ImportBookmarks ||
                            invocation.command == Command::ExportBookmarks;
     if (needsFile) {
-        if (words.positional.empty())
-            throw UsageError(words.commandWord + " needs the name of a bookmarks file.");
-        if (words.positional.size() > 1)
-            throw UsageError(words.commandWord + " takes one file, not " +
-                             std::to_string(words.positional.size()) + ".");
-        invocation.file = words.positional.front();
-        if (invocation.file.empty()) throw UsageError(words.commandWord + " needs a file name that is not empty.");
-    } else if (!words.positional.empty()) {
-        throw UsageError(words.commandWord + " takes no file, but \"" + words.positional.front() +
-                         "\" was given.");
+        if (files.empty()) throw UsageError(commandWord + " needs the name of a bookmarks file.");
+        if (files.size() > 1)
+            throw UsageError(commandWord + " takes one file, not " + std::to_string(files.size()) + ".");
+        invocation.file = files.front();
+        if (invocation.file.empty()) throw UsageError(commandWord + " needs a file name that is not empty.");
+    } else if (!files.empty()) {
+        throw UsageError(commandWord + " takes no file, but \"" + files.front() + "\" was given.");
     }
     return invocation;
 }

@@ -9,7 +9,10 @@
 
 namespace linkfold::cli {
 
-enum class Command { Help, Build, List, ImportBookmarks, ExportBookmarks };
+enum class Command { Help, Version, Build, List, ImportBookmarks, ExportBookmarks };
+
+// The file name of export-bookmarks that means standard output.
+inline constexpr const char* StandardOutputName = "-";
 
 struct Invocation {
     Command command = Command::Help;
@@ -21,9 +24,10 @@ struct Invocation {
 
 // args are the words after the program name. Options may stand before or
 // after the command, as "--name value" or "--name=value"; "--" ends them.
-// "--help" (or "-h", or the command "help") anywhere gives Command::Help.
-// Anything else that is not a whole, valid invocation, no words at all
-// included, throws UsageError with a message for the user.
+// "--help" (or "-h", or the command "help") anywhere gives Command::Help,
+// "--version" anywhere Command::Version. Anything else that is not a whole,
+// valid invocation, no words at all included, throws UsageError with a
+// message for the user.
 Invocation ParseArguments(const std::vector<std::string>& args);
 
 // The palette colour of that name (any letter case), or nothing.

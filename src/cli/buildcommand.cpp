@@ -1,6 +1,7 @@
 // build: "menu.htm" exactly as the window's "Build Menu" writes it.
 #include <ostream>
 
+#include "catalogue/catalogueerror.h"
 #include "clierror.h"
 #include "commands.h"
 #include "menupage/menupage.h"
@@ -19,7 +20,12 @@ int RunBuild(const Invocation& invocation, std::ostream& out, std::ostream& err)
     if (invocation.color2) Color2 = *invocation.color2;
     if (invocation.linkColor) LinkColor = *invocation.linkColor;
 
-    const bool emptyCategorySeen = BuildMenuPage();
+    bool emptyCategorySeen = false;
+    try {
+        emptyCategorySeen = BuildMenuPage();
+    } catch (const CatalogueError& error) {
+        throw CommandError(InDataFolder(error.what()));
+    }
     if (emptyCategorySeen) err << EmptyCategoryNotice << '\n';
     out << "Wrote " << MenuFile << ".\n";
     return ExitOk;

@@ -44,12 +44,15 @@ private:
 int Run(Invocation invocation, std::ostream& out, std::ostream& err)
 {
     // A file named on the command line is where the caller stands, not in
-    // the data folder.
-    if (!invocation.dir.empty() && !invocation.file.empty())
+    // the data folder. "-" of export-bookmarks is standard output.
+    const bool standardOutput =
+        invocation.command == Command::ExportBookmarks && invocation.file == StandardOutputName;
+    if (!invocation.dir.empty() && !invocation.file.empty() && !standardOutput)
         invocation.file = std::filesystem::absolute(invocation.file).string();
     const InFolder folder(invocation.dir);
     switch (invocation.command) {
     case Command::Help: out << HelpText; return ExitOk;
+    case Command::Version: out << "linkfold-cli " << LINKFOLD_VERSION << '\n'; return ExitOk;
     case Command::Build: return RunBuild(invocation, out, err);
     case Command::List: return RunList(invocation, out, err);
     case Command::ImportBookmarks: return RunImportBookmarks(invocation, out, err);

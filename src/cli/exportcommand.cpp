@@ -1,4 +1,5 @@
-// export-bookmarks FILE: the catalogue as a bookmarks file for any browser.
+// export-bookmarks FILE: the catalogue as a bookmarks file for any browser,
+// or on standard output for FILE "-".
 #include <ostream>
 
 #include "bookmarkexport.h"
@@ -19,12 +20,24 @@ int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
     const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::AsPage, err);
     const std::string text = BookmarkFileText(categories);
 
-    WriteFileWhole(invocation.file, text);
+    // Standard output holds the file alone; the summary goes with the other
+    // reports. It is written as it is: WriteFileWhole replaces only regular
+    // files.
+    const bool toStandardOutput = invocation.file == StandardOutputName;
+    if (toStandardOutput) {
+        out << text;
+        out.flush();
+        if (!out) throw CommandError("Cannot write the bookmarks to standard output.");
+    } else {
+        WriteFileWhole(invocation.file, text);
+    }
 
     std::size_t links = 0;
     for (const ReadableCategory& category : categories) links += category.Links.size();
-    out << "Wrote " << links << (links == 1 ? " link" : " links") << " in " << categories.size()
-        << (categories.size() == 1 ? " folder" : " folders") << " to " << invocation.file << ".\n";
+    std::ostream& report = toStandardOutput ? err : out;
+    report << "Wrote " << links << (links == 1 ? " link" : " links") << " in " << categories.size()
+           << (categories.size() == 1 ? " folder" : " folders") << " to "
+           << (toStandardOutput ? std::string("standard output") : invocation.file) << ".\n";
     return ExitOk;
 }
 

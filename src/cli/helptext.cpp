@@ -23,9 +23,11 @@ Commands:
 
   list [--json]
       Prints the catalogue: the categories in list order, each with its links
-      indented (name, then the address the page opens). With --json, the same
-      as JSON: {"categories": [{"name": ..., "links": [{"name": ...,
-      "address": ...}]}]}, addresses without their scheme.
+      indented (name, then the address the page opens). Control characters
+      in names and addresses show escaped (\t, \n, \x1b, \u0085, ...). With
+      --json, the same as JSON: {"categories": [{"name": ..., "links":
+      [{"name": ..., "address": ...}]}]}, addresses without their scheme.
+      What cannot be shown is left out and named on standard error.
 
   import-bookmarks FILE
       Adds the links of FILE, a bookmarks file as browsers export it, to the
@@ -47,16 +49,21 @@ Commands:
   export-bookmarks FILE
       Writes the catalogue to FILE as a bookmarks file (UTF-8) that any
       browser imports: one folder per category, each link as http:// plus its
-      address, in the order the page shows them.
+      address, in the order the page shows them. With FILE "-" the file goes
+      to standard output and the summary to standard error (write ./- for a
+      file of that name).
 
 Options:
   --dir FOLDER   the folder that holds the catalogue and menu.htm
   --help, -h     this text
+  --version      the version of linkfold-cli
 
 A command that changes the catalogue holds the folder's lock (linkfold.lock)
 from before it reads the catalogue until it has saved it, saves it the
 crash-safe way the window does, and refuses to save over a catalogue that
 could not be read whole.
+Results go to standard output; reports, warnings and errors to standard
+error. An error about the data files names the data folder.
 Exit status: 0 when the command did its job (also when some links were left
 out and named), 1 when it could not, 2 when the command line is wrong.
 )";

@@ -1,17 +1,19 @@
 // list: the catalogue as a person reads it, or as JSON for scripts.
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "clierror.h"
 #include "commands.h"
-#include "json.h"
 #include "readablecatalogue.h"
 #include "session.h"
+#include "textconv.h"
 
 namespace linkfold::cli {
 namespace {
 
 // Each category on its own line, its links under it indented by two blanks:
-// name, " - ", then the address as the page opens it.
+// name, " - ", then the address as the page opens it. Control characters
+// are shown escaped, never sent to the terminal.
 void WriteText(std::ostream& out, const std::vector<ReadableCategory>& categories)
 {
     if (categories.empty()) {
@@ -19,31 +21,26 @@ void WriteText(std::ostream& out, const std::vector<ReadableCategory>& categorie
         return;
     }
     for (const ReadableCategory& category : categories) {
-        out << category.Name << '\n';
+        out << Printable(category.Name) << '\n';
         if (category.Links.empty()) out << "  (no links)\n";
         for (const ReadableLink& link : category.Links)
-            out << "  " << link.Name << " - http://" << link.Address << '\n';
+            out << "  " << Printable(link.Name) << " - http://" << Printable(link.Address) << '\n';
     }
 }
 
 // {"categories": [{"name": ..., "links": [{"name": ..., "address": ...}]}]}
-// with the addresses as stored, without the scheme.
+// with the addresses as stored, without the scheme; indented by two blanks.
 void WriteJson(std::ostream& out, const std::vector<ReadableCategory>& categories)
 {
-    out << "{\n  \"categories\": [";
-    for (std::size_t c = 0; c < categories.size(); ++c) {
-        const ReadableCategory& category = categories[c];
-        out << (c == 0 ? "\n" : ",\n");
-        out << "    {\n      \"name\": " << JsonString(category.Name) << ",\n      \"links\": [";
-        for (std::size_t l = 0; l < category.Links.size(); ++l) {
-            const ReadableLink& link = category.Links[l];
-            out << (l == 0 ? "\n" : ",\n");
-            out << "        {\"name\": " << JsonString(link.Name)
-                << ", \"address\": " << JsonString(link.Address) << "}";
-        }
-        out << (category.Links.empty() ? "]\n" : "\n      ]\n") << "    }";
+    nlohmann::ordered_json list = {{"categories", nlohmann::ordered_json::array()}};
+    nlohmann::ordered_json& listed = list["categories"];
+    for (const ReadableCategory& category : categories) {
+        nlohmann::ordered_json links = nlohmann::ordered_json::array();
+        for (const ReadableLink& link : category.Links)
+            links.push_back({{"name", link.Name}, {"address", link.Address}});
+        listed.push_back({{"name", category.Name}, {"links", std::move(links)}});
     }
-    out << (categories.empty() ? "]\n" : "\n  ]\n") << "}\n";
+    out << TerminalSafeJson(list.dump(2)) << '\n';
 }
 
 } // namespace

@@ -29,12 +29,12 @@ std::vector<std::int32_t> LinkSlots(std::int32_t catID, LinkOrder order)
 std::string TextForMessage(std::string_view catalogueBytes)
 {
     const Converted whole = CatalogueToUtf8(catalogueBytes);
-    if (whole.Ok) return whole.Text;
+    if (whole.Ok) return Printable(whole.Text);
     std::string text;
     for (const char byte : catalogueBytes) {
         const Converted one = CatalogueToUtf8(std::string_view(&byte, 1));
         if (one.Ok) {
-            text += one.Text;
+            text += Printable(one.Text);
         } else {
             char shown[8];
             std::snprintf(shown, sizeof shown, "<0x%02X>", static_cast<unsigned char>(byte));
@@ -62,7 +62,7 @@ std::vector<ReadableCategory> ReadableCatalogue(LinkOrder order, std::ostream& e
             const Converted address = CatalogueToUtf8(entry.URL.View());
             if (!linkName.Ok || !address.Ok) {
                 err << "Left out the link \"" << TextForMessage(entry.Name.View()) << "\" in \""
-                    << name.Text << "\": its " << (linkName.Ok ? "address" : "name")
+                    << Printable(name.Text) << "\": its " << (linkName.Ok ? "address" : "name")
                     << " cannot be shown, " << (linkName.Ok ? address.Problem : linkName.Problem)
                     << ".\n";
                 continue;

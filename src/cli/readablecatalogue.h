@@ -28,7 +28,8 @@ enum class LinkOrder {
 // character is left out and reported on err, one line each.
 std::vector<ReadableCategory> ReadableCatalogue(LinkOrder order, std::ostream& err);
 
-// The bytes as UTF-8 for a message: a byte without a character shows as <0x81>.
+// The bytes as UTF-8 for a message: a byte without a character shows as
+// <0x81>, a control character escaped as Printable shows it.
 std::string TextForMessage(std::string_view catalogueBytes);
 
 } // namespace linkfold::cli

@@ -3,19 +3,31 @@
 #include <ostream>
 #include <string>
 
+#include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/ordering.h"
 #include "clierror.h"
 
 namespace linkfold::cli {
 
+std::string InDataFolder(const std::string& message)
+{
+    const std::string where = " (in the data folder " + WorkingFolderName() + ")";
+    if (!message.empty() && message.back() == '.')
+        return message.substr(0, message.size() - 1) + where + ".";
+    return message + where;
+}
+
 DataFolderLock LockDataFolder()
 {
     try {
         return DataFolderLock::Acquire();
     } catch (const FolderBusy& busy) {
+        // Names the folder itself.
         throw CommandError(std::string(busy.what()) +
                            " Nothing was changed; try again once that window is closed or that command has ended.");
+    } catch (const CatalogueError& error) {
+        throw CommandError(InDataFolder(error.what()));
     }
 }
 
@@ -26,28 +38,32 @@ void LoadCatalogue()
     const LoadReport entries = LoadEntries();
     // When an interrupted save could not be finished, both reports carry
     // the same reason; it is said once.
-    if (!categories.Unreadable.empty()) throw CommandError(categories.Unreadable);
-    if (!entries.Unreadable.empty()) throw CommandError(entries.Unreadable);
+    if (!categories.Unreadable.empty()) throw CommandError(InDataFolder(categories.Unreadable));
+    if (!entries.Unreadable.empty()) throw CommandError(InDataFolder(entries.Unreadable));
 }
 
 void WarnIfNotLoadedWhole(std::ostream& err)
 {
     if (CatalogueLoadedWhole()) return;
-    err << "Warning: the catalogue was not read whole (" << LoadShortfall()
+    err << "Warning: the catalogue in " << WorkingFolderName() << " was not read whole (" << LoadShortfall()
         << "); working with what was read.\n";
 }
 
 void RequireLoadedWhole()
 {
     if (CatalogueLoadedWhole()) return;
-    throw CommandError("The catalogue was not read whole (" + LoadShortfall() +
+    throw CommandError("The catalogue in " + WorkingFolderName() + " was not read whole (" + LoadShortfall() +
                        "), so saving it would lose what was not read. Nothing was changed.");
 }
 
 void SaveInListOrder()
 {
     SortCategories();
-    SaveCatalogue();
+    try {
+        SaveCatalogue();
+    } catch (const CatalogueError& error) {
+        throw CommandError(InDataFolder(error.what()));
+    }
 }
 
 } // namespace linkfold::cli

@@ -2,15 +2,23 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "catalogue/folderlock.h"
 
 namespace linkfold::cli {
 
+// A message about the data files with the data folder (the working folder,
+// absolute) named at its end: "Cannot open category.dat: Permission denied
+// (in the data folder /home/u/Linkfold)". Every error and warning below
+// names the folder, so that the user knows which catalogue it is about.
+std::string InDataFolder(const std::string& message);
+
 // For the command that changes the catalogue: the data folder's lock, to be
 // taken before the load and held until after the save, so that no other
 // writer (a window or another command) comes between the two. When another
-// holds it, throws CommandError before anything is read or written.
+// holds it, or the lock file cannot be used, throws CommandError before
+// anything is read or written.
 DataFolderLock LockDataFolder();
 
 // Reads both data files the way the window does at start: the categories,
@@ -31,7 +39,7 @@ void WarnIfNotLoadedWhole(std::ostream& err);
 void RequireLoadedWhole();
 
 // Sorts the categories into list order, as the window keeps them, and saves
-// both data files crash-safely.
+// both data files crash-safely. A failed save throws CommandError.
 void SaveInListOrder();
 
 } // namespace linkfold::cli

@@ -27,6 +27,19 @@ Converted CatalogueToUtf8(std::string_view bytes);
 // offset of the first byte that is not.
 bool IsValidUtf8(std::string_view text, std::size_t* badOffset = nullptr);
 
+// utf8 as it may be shown on a terminal: every control character escaped
+// visibly, so that no text from a file can move the cursor, clear the screen
+// or start an escape sequence. Tab, line feed and carriage return show as
+// \t, \n and \r, the other C0 characters and DEL as \xNN (\x1b), the C1
+// characters U+0080 to U+009F as \uNNNN. Everything else stays as it is.
+std::string Printable(std::string_view utf8);
+
+// JSON text with DEL and the C1 characters, which JSON lets stand as they
+// are, escaped as \u007f and \u0080..\u009f, so that it too is safe on a
+// terminal. Outside its strings JSON text is plain ASCII, so every such
+// character stands in a string.
+std::string TerminalSafeJson(std::string_view json);
+
 // From a named character set (as a file declares it) to UTF-8. Refuses a
 // character set iconv does not know and bytes that do not convert.
 Converted CharsetToUtf8(const std::string& charset, std::string_view bytes);

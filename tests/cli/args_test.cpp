@@ -23,7 +23,32 @@ TEST(CliArguments, ParseCommandsOptionsAndFilesInAnyOrder)
     EXPECT_EQ(import.file, "--odd name.html");
 
     EXPECT_TRUE(cli::ParseArguments({"list", "--json"}).json);
+    EXPECT_TRUE(cli::ParseArguments({"--json", "list"}).json);
     EXPECT_FALSE(cli::ParseArguments({"build"}).color1.has_value());
+    // The last of an option given twice counts.
+    EXPECT_EQ(cli::ParseArguments({"--dir", "a", "list", "--dir=b"}).dir, "b");
+
+    const cli::Invocation toOutput = cli::ParseArguments({"export-bookmarks", "-"});
+    EXPECT_EQ(toOutput.command, cli::Command::ExportBookmarks);
+    EXPECT_EQ(toOutput.file, "-");
+    // A file that bears a command's name is a file.
+    EXPECT_EQ(cli::ParseArguments({"import-bookmarks", "build"}).file, "build");
+}
+
+TEST(CliArguments, HelpAndVersionWinWhereverTheyStand)
+{
+    struct Case {
+        std::vector<std::string> args;
+        cli::Command command;
+    };
+    const Case cases[] = {
+        {{"--help"}, cli::Command::Help},
+        {{"build", "-h", "--color1", "pink"}, cli::Command::Help},
+        {{"help", "build"}, cli::Command::Help},
+        {{"--version"}, cli::Command::Version},
+        {{"list", "--version"}, cli::Command::Version},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cli::ParseArguments(c.args).command, c.command) << c.args.front();
 }
 
 TEST(CliArguments, EveryPaletteNameIsAColour)
@@ -42,15 +67,21 @@ TEST_F(CliTest, WrongCommandLinesExitWithStatusTwoAndWriteNothing)
         {{}, "No command given"},
         {{"rebuild"}, "Unknown command \"rebuild\""},
         {{"build", "--colour1", "red"}, "Unknown option --colour1"},
+        {{"--colour1=red", "build"}, "Unknown option --colour1. Try linkfold-cli --help."},
+        {{"-x", "list"}, "Unknown option -x"},
         {{"build", "--color1", "pink"}, "Unknown colour \"pink\" for --color1; the palette is: black, maroon,"},
-        {{"build", "--color2"}, "--color2 needs a value"},
+        {{"build", "--color2"}, "--color2 needs a value."},
         {{"build", "--dir="}, "--dir needs a value that is not empty"},
+        {{"--dir=", "build"}, "--dir needs a value that is not empty"},
+        {{"build", "--link-color", ""}, "--link-color needs a value that is not empty"},
         {{"list", "--color1", "red"}, "--color1 belongs to the command build only"},
         {{"build", "--json"}, "--json belongs to the command list only"},
         {{"list", "--json=yes"}, "--json takes no value"},
+        {{"--version=2"}, "--version takes no value"},
         {{"import-bookmarks"}, "import-bookmarks needs the name of a bookmarks file"},
         {{"export-bookmarks", "a.html", "b.html"}, "export-bookmarks takes one file, not 2"},
         {{"build", "menu.htm"}, "build takes no file, but \"menu.htm\" was given"},
+        {{"list", "build"}, "list takes no file, but \"build\" was given"},
     };
     for (const Case& c : cases) {
         const CliResult result = RunCli(c.args);
@@ -69,7 +100,8 @@ TEST_F(CliTest, HelpDescribesEveryCommandWhereverItIsAsked)
         EXPECT_EQ(result.Status, 0);
         EXPECT_EQ(result.Err, "");
         for (const char* word : {"build", "--color1", "--color2", "--link-color", "list", "--json",
-                                 "import-bookmarks FILE", "export-bookmarks FILE", "--dir FOLDER"})
+                                 "import-bookmarks FILE", "export-bookmarks FILE", "With FILE \"-\"",
+                                 "standard output", "--dir FOLDER", "--version"})
             EXPECT_NE(result.Out.find(word), std::string::npos) << word;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_));

@@ -101,6 +101,15 @@ TEST_F(CliTest, BuildWorksInTheFolderGivenAndComesBack)
     const CliResult missing = RunCli({"--dir", "nowhere", "build"});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_NE(missing.Err.find("Cannot use the folder nowhere: No such file or directory"), std::string::npos);
+
+    // A page that cannot be written names the data folder, not the folder
+    // the command was given in.
+    std::filesystem::remove("data/menu.htm");
+    std::filesystem::create_directory("data/menu.htm");
+    const CliResult refused = RunCli({"--dir", "data", "build"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, "linkfold-cli: Cannot replace menu.htm: it is not a regular file" + DataFolderNote("data") + "\n");
+    EXPECT_EQ(refused.Out, "");
 }
 
 TEST_F(CliTest, ReadingCommandsWarnAboutACatalogueNotReadWholeAndGoOn)
@@ -123,8 +132,8 @@ TEST_F(CliTest, ReadingCommandsWarnAboutACatalogueNotReadWholeAndGoOn)
                                                      {"export-bookmarks", "out.html"}}) {
             const CliResult result = RunCli(args);
             EXPECT_EQ(result.Status, 0) << args.front();
-            EXPECT_NE(result.Err.find(std::string("Warning: the catalogue was not read whole (") + c.shortfall +
-                                      "); working with what was read."),
+            EXPECT_NE(result.Err.find("Warning: the catalogue in " + std::filesystem::current_path().string() +
+                                      " was not read whole (" + c.shortfall + "); working with what was read."),
                       std::string::npos)
                 << result.Err;
         }
@@ -141,9 +150,9 @@ TEST_F(CliTest, ADataFileThatCannotBeReadAtAllFailsEveryCommand)
         const char* error;
     };
     const Case cases[] = {
-        {CategoryFile, true, "linkfold-cli: Cannot open category.dat: it is not a regular file\n"},
+        {CategoryFile, true, "linkfold-cli: Cannot open category.dat: it is not a regular file"},
         {EntryFile, false, "linkfold-cli: Cannot open entry.dat: it is a symbolic link to a file that does "
-                           "not exist\n"},
+                           "not exist"},
     };
     WriteBytes("b.html", BookmarksAround(Link("http://a.example", "A")));
     for (const Case& c : cases) {
@@ -162,7 +171,7 @@ TEST_F(CliTest, ADataFileThatCannotBeReadAtAllFailsEveryCommand)
                                                      {"import-bookmarks", "b.html"}}) {
             const CliResult result = RunCli(args);
             EXPECT_EQ(result.Status, 1) << args.front();
-            EXPECT_EQ(result.Err, c.error) << args.front();
+            EXPECT_EQ(result.Err, c.error + DataFolderNote() + "\n") << args.front();
             EXPECT_EQ(result.Out, "") << args.front();
         }
         EXPECT_FALSE(std::filesystem::exists(MenuFile));

@@ -90,6 +90,13 @@ inline std::string Numbered(const char* prefix, int n)
     return text;
 }
 
+// What a message about the data files in folder ends with: " (in the data
+// folder /its/absolute/path)".
+inline std::string DataFolderNote(const std::string& folder = ".")
+{
+    return " (in the data folder " + std::filesystem::canonical(folder).string() + ")";
+}
+
 // The names in a folder, sorted.
 inline std::vector<std::string> FolderNames(const std::string& folder)
 {

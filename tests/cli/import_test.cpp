@@ -36,16 +36,16 @@ TEST_F(CliTest, ImportsAFirefoxExport)
     EXPECT_EQ(ListJson(),
               "{\n  \"categories\": [\n"
               "    {\n      \"name\": \"Bookmarks Menu\",\n      \"links\": [\n"
-              "        {\"name\": \"Debian \xE2\x80\x94 The Universal OS\", \"address\": \"www.debian.org/\"}\n"
+              "        {\n          \"name\": \"Debian \xE2\x80\x94 The Universal OS\",\n          \"address\": \"www.debian.org/\"\n        }\n"
               "      ]\n    },\n"
               "    {\n      \"name\": \"News\",\n      \"links\": [\n"
-              "        {\"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\", \"address\": \"www.zeit.de/\"},\n"
-              "        {\"name\": \"Example & Co. <News>\", \"address\": \"www.example.com/news?a=1&b=2\"},\n"
-              "        {\"name\": \"LWN.net\", \"address\": \"lwn.net/\"}\n"
+              "        {\n          \"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\",\n          \"address\": \"www.zeit.de/\"\n        },\n"
+              "        {\n          \"name\": \"Example & Co. <News>\",\n          \"address\": \"www.example.com/news?a=1&b=2\"\n        },\n"
+              "        {\n          \"name\": \"LWN.net\",\n          \"address\": \"lwn.net/\"\n        }\n"
               "      ]\n    },\n"
               "    {\n      \"name\": \"Tools\",\n      \"links\": [\n"
-              "        {\"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\", \"address\": \"www.caf\xC3\xA9.example/\"},\n"
-              "        {\"name\": \"GCC\", \"address\": \"gcc.gnu.org/\"}\n"
+              "        {\n          \"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\",\n          \"address\": \"www.caf\xC3\xA9.example/\"\n        },\n"
+              "        {\n          \"name\": \"GCC\",\n          \"address\": \"gcc.gnu.org/\"\n        }\n"
               "      ]\n    }\n  ]\n}\n");
     EXPECT_EQ(result.Err,
               "Skipped \"Recently Bookmarked\" (outside any folder): its address place:parent=toolbar_____&sort=12 "
@@ -341,7 +341,8 @@ TEST_F(CliTest, RefusesToSaveOverACatalogueNotReadWhole)
         if (!c.entries.empty()) WriteBytes(EntryFile, c.entries);
         const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")));
         EXPECT_EQ(result.Status, 1);
-        EXPECT_EQ(result.Err, std::string("linkfold-cli: The catalogue was not read whole (") + c.shortfall +
+        EXPECT_EQ(result.Err, "linkfold-cli: The catalogue in " + std::filesystem::current_path().string() +
+                                  " was not read whole (" + c.shortfall +
                                   "), so saving it would lose what was not read. Nothing was changed.\n");
         EXPECT_EQ(ReadBytes(CategoryFile), c.categories);
         EXPECT_EQ(std::filesystem::exists(EntryFile), !c.entries.empty());
@@ -382,7 +383,7 @@ TEST_F(CliTest, ASaveThatFailsBeforeItIsCommittedChangesNothing)
         const CliResult result = RunCli({"import-bookmarks", "new.html"});
         SetFileFaultHook({});
         EXPECT_EQ(result.Status, 1) << c.message;
-        EXPECT_EQ(result.Err, std::string("linkfold-cli: ") + c.message + "\n");
+        EXPECT_EQ(result.Err, std::string("linkfold-cli: ") + c.message + DataFolderNote() + "\n");
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(ReadBytes(CategoryFile), categories) << c.message;
         EXPECT_EQ(ReadBytes(EntryFile), entries) << c.message;
@@ -400,7 +401,7 @@ TEST_F(CliTest, ASaveThatFailsAfterItIsCommittedIsFinishedByTheNextCommand)
     SetFileFaultHook({});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Err, "linkfold-cli: Cannot rename entry.dat: Input/output error. The save is recorded and "
-                          "will be completed the next time the catalogue is opened.\n");
+                          "will be completed the next time the catalogue is opened" + DataFolderNote() + ".\n");
     EXPECT_TRUE(std::filesystem::exists(CommitFile));
 
     EXPECT_EQ(RunCli({"list"}).Out, "New\n  New - http://new.example\nOld\n  O1 - http://old.example\n");

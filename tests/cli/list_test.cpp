@@ -1,6 +1,7 @@
 #include "catalogue/datafiles.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
+#include "textconv.h"
 
 namespace linkfold {
 namespace {
@@ -26,7 +27,7 @@ TEST_F(ListCommand, PrintsCategoriesAndLinksInListOrderAsUtf8)
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(result.Out,
               "Caf\xC3\xA9 \"A\\B\"\n"
-              "  Tab\there - http://t.example/\xE2\x82\xAC\n"
+              "  Tab\\there - http://t.example/\xE2\x82\xAC\n"
               "Quiet\n"
               "  (no links)\n"
               "tools\n"
@@ -45,7 +46,10 @@ TEST_F(ListCommand, JsonHoldsTheSameWithEveryStringEscaped)
               "    {\n"
               "      \"name\": \"Caf\xC3\xA9 \\\"A\\\\B\\\"\",\n"
               "      \"links\": [\n"
-              "        {\"name\": \"Tab\\there\", \"address\": \"t.example/\xE2\x82\xAC\"}\n"
+              "        {\n"
+              "          \"name\": \"Tab\\there\",\n"
+              "          \"address\": \"t.example/\xE2\x82\xAC\"\n"
+              "        }\n"
               "      ]\n"
               "    },\n"
               "    {\n"
@@ -55,9 +59,18 @@ TEST_F(ListCommand, JsonHoldsTheSameWithEveryStringEscaped)
               "    {\n"
               "      \"name\": \"tools\",\n"
               "      \"links\": [\n"
-              "        {\"name\": \"Alpha\", \"address\": \"a1.example\"},\n"
-              "        {\"name\": \"alpha\", \"address\": \"a2.example\"},\n"
-              "        {\"name\": \"beta\", \"address\": \"b.example\"}\n"
+              "        {\n"
+              "          \"name\": \"Alpha\",\n"
+              "          \"address\": \"a1.example\"\n"
+              "        },\n"
+              "        {\n"
+              "          \"name\": \"alpha\",\n"
+              "          \"address\": \"a2.example\"\n"
+              "        },\n"
+              "        {\n"
+              "          \"name\": \"beta\",\n"
+              "          \"address\": \"b.example\"\n"
+              "        }\n"
               "      ]\n"
               "    }\n"
               "  ]\n"
@@ -77,6 +90,62 @@ TEST_F(ListCommand, LeavesOutAndNamesTextWithoutWindowsCharacters)
               "0x9D, which has no character in Windows-1252.\n"
               "Left out the link \"Odd<0x81>\" in \"tools\": its name cannot be shown, it holds the byte 0x81, "
               "which has no character in Windows-1252.\n");
+}
+
+TEST_F(CliTest, ControlCharactersFromTheDataFilesAreEscapedInEveryOutput)
+{
+    WriteBytes(CategoryFile, CategoryBytes(1, "Red\x1b[31m"));
+    WriteBytes(EntryFile, EntryBytes(1, "Two\nlines\r", "del\x7f.example/\ttab") +
+                              EntryBytes(1, "Odd\x81\x1b]0;title\x07", "o.example"));
+
+    const CliResult text = RunCli({"list"});
+    EXPECT_EQ(text.Status, 0);
+    EXPECT_EQ(text.Out, "Red\\x1b[31m\n  Two\\nlines\\r - http://del\\x7f.example/\\ttab\n");
+    // The report quoting the names is escaped just the same.
+    EXPECT_EQ(text.Err, "Left out the link \"Odd<0x81>\\x1b]0;title\\x07\" in \"Red\\x1b[31m\": its name cannot be "
+                        "shown, it holds the byte 0x81, which has no character in Windows-1252.\n");
+
+    const CliResult json = RunCli({"list", "--json"});
+    EXPECT_EQ(json.Status, 0);
+    EXPECT_NE(json.Out.find("\"name\": \"Red\\u001b[31m\""), std::string::npos) << json.Out;
+    EXPECT_NE(json.Out.find("\"name\": \"Two\\nlines\\r\""), std::string::npos) << json.Out;
+    EXPECT_NE(json.Out.find("\"address\": \"del\\u007f.example/\\ttab\""), std::string::npos) << json.Out;
+    EXPECT_EQ(json.Err, text.Err);
+
+    for (const CliResult* result : {&text, &json})
+        for (const char c : result->Out + result->Err)
+            EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == '\x7f')
+                << "raw control byte " << static_cast<int>(static_cast<unsigned char>(c));
+}
+
+TEST(Printable, EscapesEveryControlCharacterAndNothingElse)
+{
+    struct Case {
+        const char* utf8;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"plain text, \"quotes\" and \\ stay", "plain text, \"quotes\" and \\ stay"},
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+        {"\x01\x1b[2J\x1f\x7f", "\\x01\\x1b[2J\\x1f\\x7f"},
+        {"C1: \xC2\x80 \xC2\x85 \xC2\x9B \xC2\x9F", "C1: \\u0080 \\u0085 \\u009b \\u009f"},
+        {"Latin-1: \xC2\xA0\xC2\xA9 \xC3\xA9 \xE2\x82\xAC", "Latin-1: \xC2\xA0\xC2\xA9 \xC3\xA9 \xE2\x82\xAC"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cli::Printable(c.utf8), c.shown) << c.utf8;
+}
+
+TEST(TerminalSafeJson, EscapesDelAndC1CharactersThatJsonLetsStand)
+{
+    struct Case {
+        const char* json;
+        const char* safe;
+    };
+    const Case cases[] = {
+        {"{\"a\": \"plain \\u001b \xC3\xA9 \xC2\xA0\"}", "{\"a\": \"plain \\u001b \xC3\xA9 \xC2\xA0\"}"},
+        {"[\"\x7F\", \"x\xC2\x85y\xC2\x9B\", \"\xC2\x80\xC2\x9F\xC2\xBF\"]",
+         "[\"\\u007f\", \"x\\u0085y\\u009b\", \"\\u0080\\u009f\xC2\xBF\"]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cli::TerminalSafeJson(c.json), c.safe) << c.json;
 }
 
 TEST_F(CliTest, AnEmptyCatalogueListsAsSuch)

@@ -1,6 +1,7 @@
-# Runs the real linkfold-cli: its help, a failing command and a wrong command
-# line, checking exit status and which stream says what.
-#   cmake -DCLI=... -DDATA=... -DWORK=... -P program_test.cmake
+# Runs the real linkfold-cli: its help and version, a failing command and a
+# wrong command line, an export to standard output, checking exit status and
+# which stream says what.
+#   cmake -DCLI=... -DVERSION=... -DDATA=... -DWORK=... -P program_test.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
@@ -30,6 +31,11 @@ if(NOT err STREQUAL "")
   message(FATAL_ERROR "--help wrote to standard error: ${err}")
 endif()
 
+run(0 --version)
+if(NOT out STREQUAL "linkfold-cli ${VERSION}\n" OR NOT err STREQUAL "")
+  message(FATAL_ERROR "--version printed \"${out}\", \"${err}\"")
+endif()
+
 run(1 import-bookmarks "${DATA}/not-bookmarks.html")
 expect_in("${err}" "linkfold-cli: ${DATA}/not-bookmarks.html is not a bookmarks file" "stderr")
 if(NOT out STREQUAL "" OR EXISTS "${WORK}/category.dat" OR EXISTS "${WORK}/entry.dat")
@@ -45,3 +51,20 @@ run(0 build)
 if(NOT EXISTS "${WORK}/menu.htm")
   message(FATAL_ERROR "build wrote no menu.htm")
 endif()
+
+# The bookmarks on standard output are the file's bytes, and nothing else.
+run(0 export-bookmarks exported.html)
+file(READ "${WORK}/exported.html" exported)
+run(0 export-bookmarks -)
+if(NOT out STREQUAL exported)
+  message(FATAL_ERROR "export-bookmarks - printed other bytes than the file holds:\n${out}")
+endif()
+expect_in("${err}" "Wrote 3 links in 2 folders to standard output." "stderr")
+if(EXISTS "${WORK}/-")
+  message(FATAL_ERROR "export-bookmarks - wrote a file named -")
+endif()
+
+# An error about a data file names the data folder, absolute.
+file(MAKE_DIRECTORY "${WORK}/broken/category.dat")
+run(1 --dir broken list)
+expect_in("${err}" "linkfold-cli: Cannot open category.dat: it is a folder, not a file (in the data folder ${WORK}/broken)" "stderr")
