@@ -46,8 +46,8 @@ int main(int, char* argv[])
     auto options = std::make_unique<linkfold::TfrmOptions>();
     linkfold::frmOptions = options.get();
 
-    linkfold::frmMain->ShowMainWindow();
-    const int status = app.exec();
+    // A catalogue that is open elsewhere was named in a box: nothing to run.
+    const int status = linkfold::frmMain->ShowMainWindow() ? app.exec() : EXIT_FAILURE;
     linkfold::frmOptions = nullptr;
     linkfold::frment = nullptr;
     linkfold::frmCat = nullptr;

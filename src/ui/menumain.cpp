@@ -3,10 +3,12 @@
 #include "ui/menumain.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
+#include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/tables.h"
 #include "menupage/menupage.h"
@@ -53,6 +55,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     button->setAutoDefault(false);
     button->setEnabled(enabled);
     return button;
+}
+
+// What a load left out of file, in the user's words; empty when nothing.
+QString LoadText(const char* file, const LoadReport& report)
+{
+    return QString::fromStdString(DescribeLoad(file, report));
 }
 
 } // namespace
@@ -141,17 +149,38 @@ void TfrmMain::FormCreate()
     EntCount = 0;
 }
 
-void TfrmMain::ShowMainWindow()
+bool TfrmMain::ShowMainWindow()
 {
     if (!shown_) {
+        if (!TakeFolderLock()) return false;
         shown_ = true;
         Guarded([this] { FormShow(); });
     }
+    left_ = false;
     show();
+    return true;
 }
 
-// The start-up sequence. A file error ends it at the failing step; the guard
-// of ShowMainWindow reports it and the window opens with what was loaded.
+// The window's hold on the data folder, taken before any file is read: no
+// other window or command changes the files while it is open.
+bool TfrmMain::TakeFolderLock()
+{
+    try {
+        folderLock_.emplace(DataFolderLock::Acquire());
+        return true;
+    } catch (const FolderBusy& busy) {
+        ShowErrorBox(QStringLiteral("The catalogue in %1 is already open in another Linkfold window, or "
+                                    "another command is changing it.\r\rClose that window, or wait for "
+                                    "the command to end, and start Linkfold again.")
+                         .arg(QString::fromStdString(busy.Folder())));
+    } catch (const std::exception& error) {
+        ShowErrorReport(ErrorReportText(error.what()));
+    }
+    return false;
+}
+
+// The start-up sequence. The loads take what they can and say what they
+// left; each report is shown and the sequence goes on.
 void TfrmMain::FormShow()
 {
     SetColorDefaults();
@@ -159,16 +188,20 @@ void TfrmMain::FormShow()
     SetLabelBackground(lblColor2, Color2);
     SetLabelTextColor(lblColor1, LinkColor);  // lblColor2 keeps the window's text colour
 
-    const LoadOverflow categories = LoadCategories([this] {
+    const LoadReport categories = LoadCategories([this] {
         btnEditCat->setEnabled(true);
         btnDelCat->setEnabled(true);
     });
-    if (categories) ReportLeftOut(CategoryFile, "categories", MaxCats, categories.RecordsLeftOut);
+    const QString categoryText = LoadText(CategoryFile, categories);
+    if (!categoryText.isEmpty()) ShowErrorBox(categoryText);
     FillCategoryList();
 
     lstEntry->Clear();
-    const LoadOverflow entries = LoadEntries();
-    if (entries) ReportLeftOut(EntryFile, "links", MaxEnts, entries.RecordsLeftOut);
+    const LoadReport entries = LoadEntries();
+    const QString entryText = LoadText(EntryFile, entries);
+    // A save that could not be finished keeps both files unread, and both
+    // reports say so in the same words: once is enough.
+    if (!entryText.isEmpty() && entryText != categoryText) ShowErrorBox(entryText);
 
     if (lstCategory->ItemIndex() >= 0) {
         FillEntryList(SelectedCatID());
@@ -177,33 +210,53 @@ void TfrmMain::FormShow()
     }
 }
 
-// A data file with more records than the tables hold: what fits was loaded.
-void TfrmMain::ReportLeftOut(const char* file, const char* what, int max, int leftOut)
+void TfrmMain::btnExitClick() { close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    ShowErrorBox(QStringLiteral("\"%1\" holds more %2 than the %3 the catalogue can keep: "
-                                "%4 %5 left out.")
-                     .arg(QString::fromLatin1(file), QString::fromLatin1(what))
-                     .arg(max)
-                     .arg(leftOut)
-                     .arg(leftOut == 1 ? QStringLiteral("record was") : QStringLiteral("records were")));
+    // A window that never started has nothing to leave; one that has left
+    // already is only being closed again.
+    if (!shown_ || left_) {
+        event->accept();
+        return;
+    }
+    // A second close while the question of the first is open waits for it.
+    if (exiting_) {
+        event->ignore();
+        return;
+    }
+    exiting_ = true;
+    bool leave = false;
+    Guarded([&] { leave = ExitSequence(); });
+    exiting_ = false;
+    if (!leave) {
+        event->ignore();
+        return;
+    }
+    left_ = true;
+    event->accept();
 }
 
-// The exit sequence. A failure ends it at that step and the window stays
-// open; "Exit" again runs it all again.
-void TfrmMain::btnExitClick()
+bool TfrmMain::ExitSequence()
 {
-    WriteDebugListing();
+    // The listing is for reading only: when it cannot be written, that is
+    // reported and the catalogue is still saved.
+    try {
+        WriteDebugListing();
+    } catch (const CatalogueError& error) {
+        ShowErrorReport(ErrorReportText(error.what()));
+    }
     if (chkSave->isChecked()) {
         if (!CatalogueLoadedWhole()) {
             const QString question =
                 QStringLiteral("Not all of the catalogue was loaded (%1), so saving now would lose "
                                "what was left out.\r\rSave anyway?")
                     .arg(QString::fromStdString(LoadShortfall()));
-            if (ShowConfirmBox(question) != 1) return;
+            if (ShowConfirmBox(question, ConfirmDefault::Cancel) != 1) return false;
         }
         SaveCatalogue();
     }
-    close();
+    return true;
 }
 
 void TfrmMain::btnBuildClick()

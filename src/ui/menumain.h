@@ -5,8 +5,12 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
+
+#include "catalogue/folderlock.h"
 
 class QCheckBox;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -20,9 +24,12 @@ class TfrmMain : public QWidget {
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
 
-    // The program's run step: the start-up sequence (FormShow) once, behind
-    // the error guard, then the window becomes visible whatever it loaded.
-    void ShowMainWindow();
+    // The program's run step: takes the data folder's lock, which the window
+    // keeps until it is destroyed, runs the start-up sequence (FormShow) once,
+    // behind the error guard, and shows the window whatever it loaded. When
+    // the folder is locked elsewhere it says so, reads nothing, shows nothing
+    // and returns false.
+    bool ShowMainWindow();
 
     // Controls, named as their objectName.
     QLabel* Label1;
@@ -57,7 +64,8 @@ public:
     void FillEntryList(std::int32_t catID);
     void lstCategoryClick();
 
-    // Commands of this window (menumain.cpp).
+    // Commands of this window (menumain.cpp). "Exit" closes the window; the
+    // close runs the exit sequence.
     void btnExitClick();
     void btnBuildClick();
     void btnInfoClick();
@@ -79,12 +87,24 @@ public:
     // The Info message, with its two CR characters between the sentences.
     static QString InfoText();
 
+protected:
+    // Every way of closing the window (Exit, the close box, the window
+    // manager, the end of the session) runs the exit sequence; when it fails
+    // or the user keeps the files, the window stays open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateControls();
     void ConnectHandlers();
-    void ReportLeftOut(const char* file, const char* what, int max, int leftOut);
+    bool TakeFolderLock();
+    // The listing, then the save when "Save File" is ticked. False when the
+    // user chose to keep the files as they are; a failure throws.
+    bool ExitSequence();
 
-    bool shown_ = false;
+    std::optional<DataFolderLock> folderLock_;
+    bool shown_ = false;    // the start-up sequence has run
+    bool left_ = false;     // the exit sequence has completed since the window was shown
+    bool exiting_ = false;  // the exit sequence is running (its question may be open)
 };
 
 // The program's main window; the dialogs' references sit beside it in forms.h.

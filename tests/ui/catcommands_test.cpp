@@ -377,6 +377,32 @@ TEST_F(CategoryCommandsTest, ANameIsCutToFiftyCharactersAsItIsTyped)
     EXPECT_EQ(CheckInvariants(), "");
 }
 
+// IDs of categories left out for lack of room, and of links whose category
+// is gone, are never handed out again: the new category gets none of their links.
+TEST_F(CategoryCommandsTest, ANewCategoryTakesAnIDAboveEveryIDInTheDataFiles)
+{
+    std::vector<std::pair<int, std::string>> categories;
+    for (int id = 1; id <= 25; ++id) categories.push_back({id, "Cat " + std::to_string(100 + id)});
+    WriteCategories(categories);
+    WriteEntries({{23, "left-out category"}, {40, "no category"}, {1, "first"}});
+    Start();
+    ASSERT_EQ(CatCount, MaxCats);
+    ASSERT_EQ(Categories().front(), "Cat 101");
+    window->btnDelCat->click();  // room for one more; the question is answered OK
+    ASSERT_EQ(CatCount, MaxCats - 1);
+
+    NewCategory("Fresh");
+    ASSERT_EQ(CatCount, MaxCats);
+    EXPECT_EQ(ToCatalogueText(window->lstCategory->ItemText(window->lstCategory->ItemIndex())), "Fresh");
+    const std::int32_t id = window->SelectedCatID();
+    EXPECT_GT(id, 40);
+    EXPECT_EQ(CatTable[CatCount].ID, id);
+    EXPECT_EQ(CatTable[CatCount].NumEntries, 0);
+    EXPECT_TRUE(Links().empty());
+    EXPECT_EQ(window->Entries->text(), "Entries (0)");
+    EXPECT_EQ(CheckInvariants(), "");
+}
+
 // The confirmation box itself, answered by its buttons and its close box.
 class RealBoxCategoryTest : public InTempDir {};
 

@@ -30,6 +30,18 @@ TEST_F(MessagesTest, EachBoxHasItsCaptionAndTheQueuedAnswer)
     EXPECT_EQ(shown[4].Text, "Broken.");
 }
 
+TEST_F(MessagesTest, AnUnansweredBoxGivesItsDefaultButtonAndTheSeamRecordsIt)
+{
+    EXPECT_EQ(ShowConfirmBox("Delete?"), 1);
+    EXPECT_EQ(ShowConfirmBox("Save anyway?", ConfirmDefault::Cancel), 2);
+    messages.Answer(1);
+    EXPECT_EQ(ShowConfirmBox("Save anyway?", ConfirmDefault::Cancel), 1);
+    EXPECT_EQ(ShowErrorBox("Bad"), 1);
+    std::vector<int> defaults;
+    for (const ShownMessage& m : messages.Shown()) defaults.push_back(m.DefaultResult);
+    EXPECT_EQ(defaults, (std::vector<int>{1, 2, 2, 1}));
+}
+
 TEST_F(MessagesTest, AFullStopIsAddedAfterLettersAndDigitsOnly)
 {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -53,6 +54,34 @@ TEST(RealBoxesTest, TheConfirmationBoxDefaultsToOkAndClosingItCancels)
         EXPECT_EQ(Answered([] { return ShowConfirmBox("Delete it?"); }, c.answer, seen), c.result) << c.how;
         EXPECT_EQ(seen.caption, "Confirm");
         EXPECT_EQ(seen.icon, QMessageBox::Question);
+        EXPECT_EQ(seen.buttons, 2);
+    }
+}
+
+TEST(RealBoxesTest, AQuestionThatCouldLoseDataDefaultsToCancel)
+{
+    ASSERT_EQ(MessageSeam::Installed(), nullptr);
+    const struct {
+        const char* how;
+        std::function<void(QMessageBox&)> answer;
+        int result;
+    } cases[] = {
+        {"Enter", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }, 2},
+        {"close box", [](QMessageBox& b) { b.close(); }, 2},
+        {"OK", [](QMessageBox& b) { QTest::mouseClick(b.button(QMessageBox::Ok), Qt::LeftButton); }, 1},
+    };
+    for (const auto& c : cases) {
+        Seen seen;
+        bool cancelIsDefault = false;
+        const auto answer = [&](QMessageBox& b) {
+            cancelIsDefault = static_cast<QAbstractButton*>(b.defaultButton()) == b.button(QMessageBox::Cancel);
+            c.answer(b);
+        };
+        EXPECT_EQ(Answered([] { return ShowConfirmBox("Save anyway?", ConfirmDefault::Cancel); }, answer, seen),
+                  c.result)
+            << c.how;
+        EXPECT_TRUE(cancelIsDefault) << c.how;
+        EXPECT_EQ(seen.caption, "Confirm");
         EXPECT_EQ(seen.buttons, 2);
     }
 }

@@ -9,10 +9,12 @@
 namespace linkfold {
 namespace {
 
+// defaultResult is the result of the button Enter presses: 1 (OK) or, in a
+// box with "Cancel", 2.
 int Show(MessageKind kind, QMessageBox::Icon icon, const QString& caption, const QString& text,
-         bool withCancel)
+         bool withCancel, int defaultResult = 1)
 {
-    if (MessageSeam* seam = MessageSeam::Installed()) return seam->Take(kind, caption, text);
+    if (MessageSeam* seam = MessageSeam::Installed()) return seam->Take(kind, caption, text, defaultResult);
 
     // No parent: the box is centred on the screen and blocks every window.
     QMessageBox box(icon, caption, TextForDisplay(text));
@@ -26,7 +28,7 @@ int Show(MessageKind kind, QMessageBox::Icon icon, const QString& caption, const
     } else {
         box.setEscapeButton(ok);
     }
-    box.setDefaultButton(ok);
+    box.setDefaultButton(cancel && defaultResult == 2 ? cancel : ok);
     box.exec();
     return box.clickedButton() == ok ? 1 : 2;
 }
@@ -38,9 +40,10 @@ int ShowErrorBox(const QString& text)
     return Show(MessageKind::Error, QMessageBox::Critical, QStringLiteral("Error"), text, false);
 }
 
-int ShowConfirmBox(const QString& text)
+int ShowConfirmBox(const QString& text, ConfirmDefault defaultButton)
 {
-    return Show(MessageKind::Confirm, QMessageBox::Question, QStringLiteral("Confirm"), text, true);
+    return Show(MessageKind::Confirm, QMessageBox::Question, QStringLiteral("Confirm"), text, true,
+                defaultButton == ConfirmDefault::Cancel ? 2 : 1);
 }
 
 int ShowPlainBox(const QString& text)

@@ -6,8 +6,13 @@
 
 namespace linkfold {
 
+// The button Enter presses in a confirmation box. A question whose "OK"
+// could lose data defaults to "Cancel".
+enum class ConfirmDefault { Ok, Cancel };
+
 int ShowErrorBox(const QString& text);     // "Error", error icon, "OK"
-int ShowConfirmBox(const QString& text);   // "Confirm", question icon, "OK" and "Cancel"
+// "Confirm", question icon, "OK" and "Cancel"
+int ShowConfirmBox(const QString& text, ConfirmDefault defaultButton = ConfirmDefault::Ok);
 int ShowPlainBox(const QString& text);     // application title, no icon, "OK"
 int ShowErrorReport(const QString& text);  // application title, error icon, "OK"
 

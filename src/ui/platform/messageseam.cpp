@@ -11,15 +11,15 @@ MessageSeam::~MessageSeam() { installed = previous_; }
 
 MessageSeam* MessageSeam::Installed() { return installed; }
 
-int MessageSeam::Take(MessageKind kind, const QString& caption, const QString& text)
+int MessageSeam::Take(MessageKind kind, const QString& caption, const QString& text, int defaultResult)
 {
     const bool scripted = !answers_.empty();
-    int result = 1;
+    int result = defaultResult;
     if (scripted) {
         result = answers_.front();
         answers_.pop_front();
     }
-    shown_.push_back({kind, caption, text, scripted});
+    shown_.push_back({kind, caption, text, scripted, defaultResult});
     return result;
 }
 

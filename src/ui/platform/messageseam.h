@@ -10,7 +10,7 @@ namespace linkfold {
 
 enum class MessageKind {
     Error,        // caption "Error", error icon, "OK"
-    Confirm,      // caption "Confirm", question icon, "OK" (default) and "Cancel"
+    Confirm,      // caption "Confirm", question icon, "OK" and "Cancel" (either the default)
     Plain,        // caption "Linkfold", no icon, "OK"
     ErrorReport,  // caption "Linkfold", error icon, "OK": an error a command ended with
 };
@@ -20,10 +20,11 @@ struct ShownMessage {
     QString Caption;
     QString Text;      // exactly as the program built it
     bool Scripted;     // answered from the queue rather than by the default
+    int DefaultResult; // the result of the box's default button: 1 = OK, 2 = Cancel
 };
 
 // While one exists, no box is shown: each takes the next queued answer, or,
-// with the queue empty, its default button's result (1 = OK), and is recorded.
+// with the queue empty, its default button's result, and is recorded.
 class MessageSeam {
 public:
     MessageSeam();
@@ -38,8 +39,9 @@ public:
     void Forget() { shown_.clear(); }
 
     static MessageSeam* Installed();
-    // Records the box and gives its result.
-    int Take(MessageKind kind, const QString& caption, const QString& text);
+    // Records the box and gives its result; defaultResult is what its
+    // default button gives (1 = OK, 2 = Cancel).
+    int Take(MessageKind kind, const QString& caption, const QString& text, int defaultResult);
 
 private:
     std::deque<int> answers_;
