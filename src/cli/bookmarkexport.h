@@ -9,7 +9,8 @@
 namespace linkfold::cli {
 
 // A bookmarks file in UTF-8 with its charset declared: one folder per
-// category, in the order given, each link as "http://" plus its address.
+// category, in the order given, each link's address as the page writes it
+// (an https address as it is stored, any other with "http://" in front).
 std::string BookmarkFileText(const std::vector<ReadableCategory>& categories);
 
 } // namespace linkfold::cli

@@ -1,7 +1,10 @@
 // A bookmarks file in the format every major browser exports (the Netscape
 // bookmark file: <DT><H3> folders and <DT><A HREF> links in nested <DL>
 // lists), read into flat lists in file order. Texts are UTF-8 as the file has
-// them, entities decoded, line breaks in titles made blanks.
+// them, character references decoded, line breaks in titles made blanks.
+// The file is read in one pass that keeps only what is listed here: its time
+// grows with its length alone and its memory with what it holds, however its
+// tags nest or how many attributes they carry.
 #pragma once
 
 #include <string>
@@ -30,8 +33,9 @@ struct BookmarkFile {
 };
 
 // Reads and parses the file at path. Throws CommandError when it cannot be
-// read, is not text in UTF-8 (or in the character set it declares), or is
-// not a bookmarks file: it has neither the bookmark file header
+// read, is not text in UTF-8 (or in the character set it declares), declares
+// UTF-7, nests more than 1000 lists inside each other, or is not a bookmarks
+// file: it has neither the bookmark file header
 // (<!DOCTYPE NETSCAPE-Bookmark-file-1>) nor a <DL> list of <DT> bookmarks.
 BookmarkFile ReadBookmarkFile(const std::string& path);
 

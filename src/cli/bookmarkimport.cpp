@@ -10,6 +10,7 @@
 
 #include "catalogue/edits.h"
 #include "catalogue/tables.h"
+#include "menupage/menupage.h"
 #include "textconv.h"
 
 namespace linkfold::cli {
@@ -18,6 +19,8 @@ namespace {
 constexpr const char* DefaultRootName = "Bookmarks";
 constexpr const char* UntitledFolderName = "Untitled";
 constexpr std::size_t ShownAddressBytes = 80;
+// Folder paths in messages show at most this many folders, the innermost.
+constexpr int ShownFolderLevels = 6;
 
 // Where a link goes: the category folder, or the links outside any folder.
 using GroupKey = int;
@@ -29,6 +32,7 @@ struct SplitAddress {
     Scheme Kind = Scheme::None;
     std::string SchemeName;  // as written, for the report
     std::string Rest;        // behind "scheme://"
+    std::string Stored;      // what the catalogue keeps: "https://" with Rest, or Rest alone
 };
 
 bool IsSchemeChar(char c, bool first)
@@ -58,6 +62,7 @@ SplitAddress Split(const std::string& href)
     if ((scheme == "http" || scheme == "https") && slashes) {
         split.Kind = scheme == "http" ? Scheme::Http : Scheme::Https;
         split.Rest = href.substr(colon + 3);
+        split.Stored = split.Kind == Scheme::Https ? href : split.Rest;
     } else if (scheme == "http" || scheme == "https") {
         split.Kind = Scheme::None;  // "http:" without "//" is no full address
     } else {
@@ -93,10 +98,24 @@ bool HasControlCharacter(std::string_view bytes)
     return false;
 }
 
-// Text for the catalogue, or the reason it cannot be stored.
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// Text for the catalogue, or the reason it cannot be stored. ASCII is the
+// same in Windows-1252 and needs no conversion.
 Converted StorableText(const std::string& utf8)
 {
-    Converted text = Utf8ToCatalogue(utf8);
+    Converted text;
+    if (IsAscii(utf8)) {
+        text.Ok = true;
+        text.Text = utf8;
+    } else {
+        text = Utf8ToCatalogue(utf8);
+    }
     if (text.Ok && HasControlCharacter(text.Text)) {
         text.Ok = false;
         text.Text.clear();
@@ -167,11 +186,22 @@ private:
         }
     }
 
+    // "Outer > Inner"; a deeper path shows its innermost folders after "... > ".
     std::string FolderPath(int folder) const
     {
+        std::vector<int> chain;
+        for (int f = folder; f != OutsideAnyFolder; f = file_.Folders[std::size_t(f)].Parent) {
+            if (int(chain.size()) == ShownFolderLevels) {
+                chain.push_back(OutsideAnyFolder);  // stands for the folders left out
+                break;
+            }
+            chain.push_back(f);
+        }
         std::string path;
-        for (int f = folder; f != OutsideAnyFolder; f = file_.Folders[std::size_t(f)].Parent)
-            path = FolderTitle(f) + (path.empty() ? "" : " > " + path);
+        for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
+            if (!path.empty()) path += " > ";
+            path += *f == OutsideAnyFolder ? "..." : FolderTitle(*f);
+        }
         return path;
     }
 
@@ -207,8 +237,11 @@ private:
             break;
         }
         if (address.Rest.empty()) return Skip(link, "its address " + shown + " is empty behind the scheme");
+        // The page would open it through its inner address alone.
+        if (address.Kind == Scheme::Http && KeepsItsScheme(address.Rest))
+            return Skip(link, "its address " + shown + " holds a second scheme behind http://");
 
-        const Converted url = StorableText(address.Rest);
+        const Converted url = StorableText(address.Stored);
         if (!url.Ok) return Skip(link, "its address cannot be stored, " + url.Problem);
         std::string title = link.Title;
         if (title.empty()) {
@@ -250,7 +283,6 @@ private:
         }
         ++group.Added;
         ++outcome_.LinksAdded;
-        if (address.Kind == Scheme::Https) ++outcome_.HttpsLinks;
     }
 
     std::string FolderTitle(int folder) const

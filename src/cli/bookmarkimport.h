@@ -11,7 +11,6 @@ struct ImportOutcome {
     int LinksAdded = 0;
     int CategoriesCreated = 0;
     int CategoriesAddedTo = 0;  // new ones included
-    int HttpsLinks = 0;         // added links whose "https://" was removed
     int LinksLeftOut = 0;       // skipped, refused, or without room
     int Duplicates = 0;         // already in their category before the import
 };
@@ -27,8 +26,10 @@ struct ImportOutcome {
 // - a category whose name the catalogue already holds takes the links (the
 //   last such category, as a lookup by name finds it), and a link that was
 //   already there with the same name and address is not added again.
-// Only "http://" and "https://" addresses are taken, without their scheme;
-// names are cut to 50 characters and addresses to 255; text that has no
+// Only "http://" and "https://" addresses are taken: an https address with
+// its scheme as written, an http address without its scheme (the page puts
+// "http://" in front of it); names are cut to 50 characters and addresses,
+// a kept scheme included, to 255; text that has no
 // Windows-1252 form is refused, never replaced. Nothing goes beyond MaxCats
 // categories or MaxEnts links. The tables are left unsorted.
 ImportOutcome ImportBookmarks(const BookmarkFile& file, std::ostream& err);

@@ -21,17 +21,14 @@ void WriteSummary(std::ostream& out, const ImportOutcome& outcome)
             << outcome.CategoriesAddedTo << (outcome.CategoriesAddedTo == 1 ? " category" : " categories")
             << " (" << outcome.CategoriesCreated << " of them new).\n";
     }
-    if (outcome.HttpsLinks > 0)
-        out << outcome.HttpsLinks << Links(outcome.HttpsLinks)
-            << " had an https:// address and will be opened through http:// "
-               "(sites that serve only https:// redirect there).\n";
     if (outcome.Duplicates > 0)
         out << outcome.Duplicates << Links(outcome.Duplicates)
             << (outcome.Duplicates == 1 ? " was" : " were")
             << " already in the catalogue and not added again.\n";
     if (outcome.LinksLeftOut > 0)
         out << outcome.LinksLeftOut << Links(outcome.LinksLeftOut)
-            << (outcome.LinksLeftOut == 1 ? " was" : " were") << " left out (see the messages above).\n";
+            << (outcome.LinksLeftOut == 1 ? " was" : " were")
+            << " left out (see the messages on standard error).\n";
 }
 
 } // namespace

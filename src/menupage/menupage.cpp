@@ -201,7 +201,8 @@ void AppendLinkLine(std::string& out, const MenuPlan& plan, const ColorTexts& co
     out.append("<FONT SIZE=1 FACE=ARIAL COLOR=").append(colors.Link).append(">");
     for (int n = 0; n < cell.LinkCount; ++n) {
         const TEntry& entry = EntTable[plan.LinkSlots[cell.FirstLink + n]];
-        out.append("<A HREF=\"http://");
+        out.append("<A HREF=\"");
+        out.append(SchemeToOpen(entry.URL.View()));
         AppendEscaped(out, entry.URL.View());
         out.append("\">");
         AppendEscaped(out, entry.Name.View());
@@ -228,6 +229,20 @@ void AppendRows(std::string& out, const MenuPlan& plan)
 }
 
 } // namespace
+
+bool KeepsItsScheme(std::string_view address)
+{
+    constexpr std::string_view Secure = "https://";
+    if (address.size() < Secure.size()) return false;
+    for (std::size_t i = 0; i < Secure.size(); ++i) {
+        char c = address[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != Secure[i]) return false;
+    }
+    return true;
+}
+
+std::string_view SchemeToOpen(std::string_view address) { return KeepsItsScheme(address) ? "" : "http://"; }
 
 std::string RenderMenuPage(bool* emptyCategorySeen)
 {

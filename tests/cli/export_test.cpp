@@ -16,10 +16,10 @@ TEST_F(CliTest, ExportWritesOneFolderPerCategoryInUtf8)
     WriteBytes(CategoryFile, CategoryBytes(2, "Tools & <Toys>") + CategoryBytes(1, "Caf\xE9") +
                                  CategoryBytes(3, "Empty"));
     WriteBytes(EntryFile, EntryBytes(2, "zeta", "z.example") + EntryBytes(1, "Euro \x80", "e.example/?a=1&b=\"2\"") +
-                              EntryBytes(2, "It's", "a.example"));
+                              EntryBytes(2, "It's", "a.example") + EntryBytes(2, "Secure", "HTTPS://s.example/?a&b"));
     const CliResult result = RunCli({"export-bookmarks", "out.html"});
     ASSERT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "Wrote 3 links in 3 folders to out.html.\n");
+    EXPECT_EQ(result.Out, "Wrote 4 links in 3 folders to out.html.\n");
     EXPECT_EQ(ReadBytes("out.html"),
               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
               "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
@@ -38,6 +38,7 @@ TEST_F(CliTest, ExportWritesOneFolderPerCategoryInUtf8)
               "    <DL><p>\n"
               "        <DT><A HREF=\"http://z.example\">zeta</A>\n"
               "        <DT><A HREF=\"http://a.example\">It&#39;s</A>\n"
+              "        <DT><A HREF=\"HTTPS://s.example/?a&amp;b\">Secure</A>\n"
               "    </DL><p>\n"
               "</DL><p>\n");
 }
@@ -103,6 +104,8 @@ void BuildVariedCatalogue()
     AddEntry(8, "\xC0 la carte \x85", "caf\xE9.example/\xE9");
     AddEntry(2, "same", "same.example");
     AddEntry(2, "same", "same.example/other");
+    AddEntry(5, "secure", "https://secure.example/?q=\"x\"&r=1");
+    AddEntry(3, "Secure too", "HttpS://LOUD.example");
     SaveCatalogue();
     ResetCatalogue();
 }
@@ -122,7 +125,7 @@ TEST_F(CliTest, ExportThenImportIntoAnEmptyFolderGivesTheSameCatalogue)
     const CliResult imported = RunCli({"--dir", "fresh", "import-bookmarks", "round.html"});
     ASSERT_EQ(imported.Status, 0) << imported.Err;
     EXPECT_EQ(imported.Err, "");
-    EXPECT_EQ(imported.Out, "Added 18 links to 6 categories (6 of them new).\n");
+    EXPECT_EQ(imported.Out, "Added 20 links to 6 categories (6 of them new).\n");
 
     const CliResult relisted = RunCli({"--dir", "fresh", "list", "--json"});
     EXPECT_EQ(relisted.Out, listed);

@@ -1,8 +1,11 @@
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 
 #include "catalogue/datafiles.h"
 #include "catalogue/folderlock.h"
+#include "bookmarkfile.h"
 #include "catalogue/safewrite.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
@@ -36,15 +39,15 @@ TEST_F(CliTest, ImportsAFirefoxExport)
     EXPECT_EQ(ListJson(),
               "{\n  \"categories\": [\n"
               "    {\n      \"name\": \"Bookmarks Menu\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Debian \xE2\x80\x94 The Universal OS\",\n          \"address\": \"www.debian.org/\"\n        }\n"
+              "        {\n          \"name\": \"Debian \xE2\x80\x94 The Universal OS\",\n          \"address\": \"https://www.debian.org/\"\n        }\n"
               "      ]\n    },\n"
               "    {\n      \"name\": \"News\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\",\n          \"address\": \"www.zeit.de/\"\n        },\n"
+              "        {\n          \"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\",\n          \"address\": \"https://www.zeit.de/\"\n        },\n"
               "        {\n          \"name\": \"Example & Co. <News>\",\n          \"address\": \"www.example.com/news?a=1&b=2\"\n        },\n"
-              "        {\n          \"name\": \"LWN.net\",\n          \"address\": \"lwn.net/\"\n        }\n"
+              "        {\n          \"name\": \"LWN.net\",\n          \"address\": \"https://lwn.net/\"\n        }\n"
               "      ]\n    },\n"
               "    {\n      \"name\": \"Tools\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\",\n          \"address\": \"www.caf\xC3\xA9.example/\"\n        },\n"
+              "        {\n          \"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\",\n          \"address\": \"https://www.caf\xC3\xA9.example/\"\n        },\n"
               "        {\n          \"name\": \"GCC\",\n          \"address\": \"gcc.gnu.org/\"\n        }\n"
               "      ]\n    }\n  ]\n}\n");
     EXPECT_EQ(result.Err,
@@ -62,9 +65,7 @@ TEST_F(CliTest, ImportsAFirefoxExport)
               "Made no category for the folder \"Other Bookmarks\": it holds no links.\n");
     EXPECT_EQ(result.Out,
               "Added 6 links to 3 categories (3 of them new).\n"
-              "4 links had an https:// address and will be opened through http:// (sites that serve only "
-              "https:// redirect there).\n"
-              "5 links were left out (see the messages above).\n");
+              "5 links were left out (see the messages on standard error).\n");
     EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"Bookmarks Menu", "News", "Tools"}));
 }
 
@@ -74,10 +75,10 @@ TEST_F(CliTest, ImportsAChromeExportWithItsToolbarFolder)
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(RunCli({"list"}).Out,
               "Reading\n"
-              "  Project Gutenberg - http://www.gutenberg.org/\n"
-              "  Wikipedia, the free encyclopedia - http://en.wikipedia.org/wiki/Main_Page\n"
+              "  Project Gutenberg - https://www.gutenberg.org/\n"
+              "  Wikipedia, the free encyclopedia - https://en.wikipedia.org/wiki/Main_Page\n"
               "Shops & Offers\n"
-              "  \xC3\x9C" "ber-Deals - http://www.example.org/deals\n");
+              "  \xC3\x9C" "ber-Deals - https://www.example.org/deals\n");
     EXPECT_EQ(result.Err, "Made no category for the folder \"Other bookmarks\": it holds no links.\n");
     // The non-ASCII name went into the catalogue as its Windows-1252 byte.
     ResetCatalogue();
@@ -124,8 +125,9 @@ TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
     const Case cases[] = {
         {"http://plain.example/a?b=1", "plain.example/a?b=1", ""},
         {"HTTP://upper.example", "upper.example", ""},
-        {"https://secure.example/", "secure.example/", ""},
-        {"HttpS://mixed.example", "mixed.example", ""},
+        {"https://secure.example/", "https://secure.example/", ""},
+        {"HttpS://mixed.example", "HttpS://mixed.example", ""},
+        {"  https://spaced.example/s  ", "https://spaced.example/s", ""},
         {"  http://spaced.example  ", "spaced.example", ""},
         {"ftp://files.example/", nullptr, "has the scheme \"ftp:\""},
         {"file:///etc/hosts", nullptr, "has the scheme \"file:\""},
@@ -136,6 +138,7 @@ TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
         {"http://", nullptr, "is empty behind the scheme"},
         {"www.noscheme.example", nullptr, "\"www.noscheme.example\" is not an http:// or https:// address"},
         {"http:halfway.example", nullptr, "\"http:halfway.example\" is not an http:// or https:// address"},
+        {"http://HTTPS://inner.example", nullptr, "holds a second scheme behind http://"},
     };
     std::string items;
     int n = 0;
@@ -164,8 +167,8 @@ TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
     }
     EXPECT_EQ(EntCount, slot);
     EXPECT_EQ(LinesWith(result.Err, "Skipped \"No address\" (in Mixed): it has no address."), 1);
-    EXPECT_EQ(LinesWith(result.Out, "2 links had an https:// address and will be opened through http://"), 1);
-    EXPECT_EQ(LinesWith(result.Out, "10 links were left out"), 1);
+    EXPECT_EQ(LinesWith(result.Out, "https"), 0);
+    EXPECT_EQ(LinesWith(result.Out, "11 links were left out (see the messages on standard error)."), 1);
 }
 
 TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
@@ -178,9 +181,11 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
     }();
     const std::string longAddress = "long.example/" + std::string(300, 'p');
     const std::string folderName(55, 'F');
+    const std::string secure = "https://" + std::string(247, 's');  // 255 with its scheme
     const CliResult result = ImportItems(Folder(folderName, Link("http://" + longAddress, longName) +
                                                                 Link("http://accent.example", accented) +
-                                                                Link("http://" + std::string(255, 'u'), "Exact")));
+                                                                Link("http://" + std::string(255, 'u'), "Exact") +
+                                                                Link(secure, "Secure") + Link(secure + "/", "Longer")));
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(LinesWith(result.Err, "Cut the name of \"" + longName + "\""), 1);
     EXPECT_EQ(LinesWith(result.Err, "Cut the address of \"" + longName + "\" (in " + folderName +
@@ -188,7 +193,8 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
               1);
     EXPECT_EQ(LinesWith(result.Err, "Cut the name of the folder \"" + folderName + "\" to its first 50 characters."),
               1);
-    EXPECT_EQ(LinesWith(result.Err, "Cut"), 3) << result.Err;
+    EXPECT_EQ(LinesWith(result.Err, "Cut the address of \"Longer\" (in " + folderName + ") to its first 255"), 1);
+    EXPECT_EQ(LinesWith(result.Err, "Cut"), 4) << result.Err;
 
     ResetCatalogue();
     LoadCategories({});
@@ -198,6 +204,8 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
     EXPECT_EQ(EntTable[1].URL.View(), longAddress.substr(0, 255));
     EXPECT_EQ(EntTable[2].Name.View(), std::string(50, '\xE9'));
     EXPECT_EQ(EntTable[3].URL.View(), std::string(255, 'u'));
+    EXPECT_EQ(EntTable[4].URL.View(), secure);
+    EXPECT_EQ(EntTable[5].URL.View(), secure);
 }
 
 TEST_F(CliTest, RefusesTextOutsideWindows1252PerLinkAndPerFolder)
@@ -270,10 +278,8 @@ TEST_F(CliTest, MergesIntoCategoriesOfTheSameNameWithoutDoublingLinks)
     ASSERT_EQ(first.Status, 0) << first.Err;
     EXPECT_EQ(first.Out,
               "Added 2 links to 1 category (0 of them new).\n"
-              "1 link had an https:// address and will be opened through http:// (sites that serve only "
-              "https:// redirect there).\n"
               "1 link was already in the catalogue and not added again.\n");
-    EXPECT_EQ(RunCli({"list"}).Out, "News\n  N1 - http://n1.example\n  N2 - http://n2.example\n  N3 - "
+    EXPECT_EQ(RunCli({"list"}).Out, "News\n  N1 - http://n1.example\n  N2 - https://n2.example\n  N3 - "
                                     "http://n3.example\n");
 
     const std::string categories = ReadBytes(CategoryFile);
@@ -453,8 +459,112 @@ TEST_F(CliTest, NestingNoBrowserWritesIsRefusedWithoutHarm)
     WriteBytes("deep.html", deep);
     const CliResult result = RunCli({"import-bookmarks", "deep.html"});
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(LinesWith(result.Err, "deep.html nests its elements more than 1000 deep"), 1) << result.Err;
+    EXPECT_EQ(LinesWith(result.Err, "deep.html nests its folders more than 1000 deep"), 1) << result.Err;
     EXPECT_FALSE(std::filesystem::exists(CategoryFile));
+}
+
+TEST_F(CliTest, AFolderDescriptionDoesNotHideItsLinks)
+{
+    // Between each heading and its list: a description in <DD> (which holds
+    // the list as browsers read it), comments and empty paragraphs.
+    const CliResult result = RunCli({"import-bookmarks", DataPath("described-folders.html")});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out, "Added 3 links to 2 categories (2 of them new).\n");
+    EXPECT_EQ(RunCli({"list"}).Out, "Reading\n  arXiv CS - https://arxiv.org/list/cs/new\n"
+                                    "  Project Gutenberg - http://www.gutenberg.org/\n"
+                                    "Tools\n  GCC - http://gcc.gnu.org/\n");
+}
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The address a browser export holds, as it comes back out of the catalogue:
+// an http address with its scheme in lower case, every other one as it is.
+std::string AsExported(const std::string& href)
+{
+    if (href.size() >= 7 && Lowered(href.substr(0, 7)) == "http://") return "http://" + href.substr(7);
+    return href;
+}
+
+TEST_F(CliTest, ImportThenExportKeepsEveryWebAddress)
+{
+    for (const char* name : {"firefox.html", "chrome.html", "described-folders.html", "mixed-schemes.html"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all("data");
+        std::filesystem::create_directory("data");
+        const CliResult imported = RunCli({"--dir", "data", "import-bookmarks", DataPath(name)});
+        ASSERT_EQ(imported.Status, 0) << imported.Err;
+        ASSERT_EQ(RunCli({"--dir", "data", "export-bookmarks", "out.html"}).Status, 0);
+
+        const cli::BookmarkFile original = cli::ReadBookmarkFile(DataPath(name));
+        const cli::BookmarkFile exported = cli::ReadBookmarkFile("out.html");
+        std::map<std::string, std::string> hrefByTitle;
+        int webLinks = 0;
+        for (const cli::BookmarkLink& link : original.Links) {
+            const std::string scheme = Lowered(link.Href.substr(0, link.Href.find("://") + 3));
+            if (scheme != "http://" && scheme != "https://") continue;
+            ++webLinks;
+            hrefByTitle[link.Title] = link.Href;
+        }
+        for (const cli::BookmarkLink& link : exported.Links) {
+            ASSERT_EQ(hrefByTitle.count(link.Title), 1u) << link.Title;
+            EXPECT_EQ(link.Href, AsExported(hrefByTitle[link.Title])) << link.Title;
+        }
+        // Every web link comes back but those whose name the catalogue cannot hold.
+        EXPECT_EQ(int(exported.Links.size()), webLinks - LinesWith(imported.Err, "its name cannot be stored"));
+        EXPECT_GE(exported.Links.size(), 3u);
+    }
+}
+
+TEST_F(CliTest, FilesNoBrowserWritesAreReadOrRefusedInOnePass)
+{
+    const auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    std::string attributes;
+    for (int i = 0; i < 200000; ++i) attributes += Numbered(" a", i) + "=1";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* error;  // nullptr: imported, giving list
+        const char* list;
+    };
+    const Case cases[] = {
+        {"100,000 elements inside each other around a link",
+         BookmarksAround(Folder("Deep", repeated("<div>", 100000) + Link("http://deep.example", "D"))), nullptr,
+         "Deep\n  D - http://deep.example\n"},
+        {"a link with 200,000 attributes, its address given twice",
+         BookmarksAround(Folder("Wide", "<DT><A HREF=\"https://first.example/\"" + attributes +
+                                            " href=\"http://second.example/\">W</A>\n")),
+         nullptr, "Wide\n  W - https://first.example/\n"},
+        {"100,000 folders inside each other", BookmarksAround(repeated("<DT><H3>F</H3>\n<DL><p>\n", 100000)),
+         "nests its folders more than 1000 deep, which no browser writes; it was not read.", nullptr},
+        {"a file that declares UTF-7",
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+         "charset=UTF-7\">\n<DL><p>" + Link("http://x.example", "+ADw-b+AD4-") + "</DL>\n",
+         "declares the character set \"utf-7\", which is not read", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(CategoryFile);
+        std::filesystem::remove(EntryFile);
+        WriteBytes("odd.html", c.bytes);
+        const CliResult result = RunCli({"import-bookmarks", "odd.html"});
+        if (c.error) {
+            EXPECT_EQ(result.Status, 1);
+            EXPECT_EQ(LinesWith(result.Err, std::string("linkfold-cli: odd.html ") + c.error), 1) << result.Err;
+            EXPECT_FALSE(std::filesystem::exists(CategoryFile));
+        } else {
+            ASSERT_EQ(result.Status, 0) << result.Err;
+            EXPECT_EQ(RunCli({"list"}).Out, c.list);
+        }
+    }
 }
 
 } // namespace

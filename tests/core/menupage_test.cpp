@@ -338,6 +338,36 @@ TEST_F(MenuPageTest, NamesAndAddressesAreEscaped)
     EXPECT_EQ(page.find("<b>"), std::string::npos);
 }
 
+TEST_F(MenuPageTest, SecureAddressesAreWrittenWithTheirOwnScheme)
+{
+    struct Case {
+        const char* stored;
+        const char* href;  // as the page writes it
+    };
+    const Case cases[] = {
+        {"https://secure.example/a", "https://secure.example/a"},
+        {"HTTPS://LOUD.example", "HTTPS://LOUD.example"},
+        {"HttpS://mixed.example/?q=\"x\"&y=<1>", "HttpS://mixed.example/?q=&quot;x&quot;&amp;y=&lt;1&gt;"},
+        {"https://", "https://"},
+        {"https:/one-slash.example", "http://https:/one-slash.example"},
+        {"httpsx://other.example", "http://httpsx://other.example"},
+        {"https.example/https://", "http://https.example/https://"},
+        {" https://blank.example", "http:// https://blank.example"},
+        {"plain.example", "http://plain.example"},
+    };
+    AddCategory(1, "Mixed");
+    int n = 0;
+    for (const Case& c : cases) AddEntry(1, Numbered("L", ++n), c.stored);
+    const std::string page = RenderMenuPage();
+    n = 0;
+    for (const Case& c : cases)
+        EXPECT_NE(page.find("<A HREF=\"" + std::string(c.href) + "\">" + Numbered("L", ++n) + "</A><BR>"),
+                  std::string::npos)
+            << c.stored;
+    EXPECT_EQ(KeepsItsScheme("hTTps://x"), true);
+    EXPECT_EQ(KeepsItsScheme("https:/"), false);
+}
+
 TEST_F(MenuPageTest, CategoriesWithTheSameNameShowTheirOwnLinks)
 {
     AddCategory(1, "Same");

@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     const fs::path files = root / "fuzz_datafiles", page = root / "fuzz_menupage";
     fs::create_directories(files);
     fs::create_directories(page);
+    fs::create_directories(root / "fuzz_bookmarks");  // seeded from the command-line tests' files
 
     const std::string cats = CategoryBytes(7, "News", 'x', 'y') + CategoryBytes(-3, "Tools") +
                              CategoryBytes(7, "Twin") + CategoryBytes(9, "Long", 0, 0, 200);

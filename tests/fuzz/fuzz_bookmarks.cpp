@@ -1,0 +1,73 @@
+// Arbitrary bytes as a bookmarks file: reading it and adding its links to a
+// catalogue must never crash, must leave the tables keeping every rule, and
+// what is then saved must load back the same.
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "bookmarkfile.h"
+#include "bookmarkimport.h"
+#include "catalogue/datafiles.h"
+#include "catalogue/invariants.h"
+#include "catalogue/tables.h"
+#include "clierror.h"
+#include "fuzzsupport.h"
+
+using namespace linkfold;
+
+namespace {
+
+// Messages are only counted, never kept.
+class CountingBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return c; }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// Everything a save writes back: the stored fields of live records.
+std::string Snapshot()
+{
+    std::string out;
+    for (int i = 1; i <= CatCount; ++i) out += std::to_string(CatTable[i].ID) + ":" + std::string(CatTable[i].Name.View()) + "\n";
+    for (int i = 1; i <= EntCount; ++i) {
+        const TEntry& e = EntTable[i];
+        if (e.Deleted) continue;
+        out += std::to_string(e.CatID) + ":" + std::string(e.Name.View()) + ":" + std::string(e.URL.View()) + "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::EnterScratchFolder();
+    cli::BookmarkFile file;
+    try {
+        file = cli::ParseBookmarkFile(std::string(reinterpret_cast<const char*>(data), size), "fuzz.html");
+    } catch (const cli::CommandError&) {
+        return 0;  // refused with a message: fine
+    }
+    for (const cli::BookmarkLink& link : file.Links)
+        if (link.Folder < cli::OutsideAnyFolder || link.Folder >= int(file.Folders.size())) fuzz::Broken("link in no folder");
+    for (std::size_t f = 0; f < file.Folders.size(); ++f)
+        if (file.Folders[f].Parent >= int(f)) fuzz::Broken("a folder before its parent");
+
+    ResetCatalogue();
+    CountingBuffer sink;
+    std::ostream err(&sink);
+    const cli::ImportOutcome outcome = cli::ImportBookmarks(file, err);
+    if (outcome.LinksAdded != EntCount) fuzz::Broken("added links miscounted");
+    if (const std::string broken = CheckInvariants(); !broken.empty()) fuzz::Broken("after the import: " + broken);
+    const std::string before = Snapshot();
+    SaveCatalogue();
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    if (!CatalogueLoadedWhole()) fuzz::Broken("the saved catalogue does not load whole");
+    if (const std::string broken = CheckInvariants(); !broken.empty()) fuzz::Broken("after the reload: " + broken);
+    if (Snapshot() != before) fuzz::Broken("save and reload changed the catalogue");
+    return 0;
+}
