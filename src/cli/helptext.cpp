@@ -37,10 +37,10 @@ Commands:
       to a category named after the file's title. A category the catalogue
       already has takes the links of a folder of that name, and links it
       already holds are not added twice.
-      Only http:// and https:// addresses are taken, without the scheme, since
-      the page puts http:// in front of every address; https:// links are
-      counted in the summary. Other addresses (ftp:, file:, javascript:,
-      place:, data:, ...) are skipped. Names are cut to 50 characters,
+      Only http:// and https:// addresses are taken: https:// addresses with
+      their scheme, http:// ones without it (the page puts http:// in front
+      of them). Other addresses (ftp:, file:, javascript:, place:, data:,
+      ...) are skipped. Names are cut to 50 characters,
       addresses to 255. Text with characters outside Windows-1252 is refused,
       never replaced. Nothing goes beyond 20 categories or 400 links: what
       does not fit is left out and the rest is saved. Every link that is
@@ -48,9 +48,9 @@ Commands:
 
   export-bookmarks FILE
       Writes the catalogue to FILE as a bookmarks file (UTF-8) that any
-      browser imports: one folder per category, each link as http:// plus its
-      address, in the order the page shows them. With FILE "-" the file goes
-      to standard output and the summary to standard error (write ./- for a
+      browser imports: one folder per category, each link's address as the
+      page opens it, in the order the page shows them. With FILE "-" the file
+      goes to standard output and the summary to standard error (write ./- for a
       file of that name).
 
 Options:

@@ -4,6 +4,7 @@
 
 #include "clierror.h"
 #include "commands.h"
+#include "menupage/menupage.h"
 #include "readablecatalogue.h"
 #include "session.h"
 #include "textconv.h"
@@ -24,7 +25,8 @@ void WriteText(std::ostream& out, const std::vector<ReadableCategory>& categorie
         out << Printable(category.Name) << '\n';
         if (category.Links.empty()) out << "  (no links)\n";
         for (const ReadableLink& link : category.Links)
-            out << "  " << Printable(link.Name) << " - http://" << Printable(link.Address) << '\n';
+            out << "  " << Printable(link.Name) << " - " << SchemeToOpen(link.Address)
+                << Printable(link.Address) << '\n';
     }
 }
 
