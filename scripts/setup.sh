@@ -6,9 +6,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
-packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation libgumbo-dev pkgconf libcli11-dev nlohmann-json3-dev)
+packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation libgumbo-dev pkgconf libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev libcpp-httplib-dev)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

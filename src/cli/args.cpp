@@ -21,11 +21,12 @@ constexpr CommandName Commands[] = {
     {"list", Command::List},
     {"import-bookmarks", Command::ImportBookmarks},
     {"export-bookmarks", Command::ExportBookmarks},
+    {"check", Command::Check},
     {"help", Command::Help},
 };
 
-constexpr const char* ValueOptions[] = {"--dir", "--color1", "--color2", "--link-color"};
-constexpr const char* Flags[] = {"--json", "--version"};
+constexpr const char* ValueOptions[] = {"--dir", "--color1", "--color2", "--link-color", "--timeout", "--jobs"};
+constexpr const char* Flags[] = {"--json", "--version", "--upgrade"};
 
 std::string PaletteNames()
 {
@@ -82,6 +83,36 @@ void RefuseEmptyJoinedValues(const std::vector<std::string>& args)
     }
 }
 
+// --timeout SECONDS: a positive number of seconds (fractions allowed), at most a day.
+long TimeoutOption(const std::string& value)
+{
+    std::size_t used = 0;
+    double seconds = 0;
+    try {
+        seconds = std::stod(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != value.size() || !(seconds > 0) || seconds > 86400)
+        throw UsageError("--timeout needs a number of seconds above 0 (at most 86400), not \"" + value + "\".");
+    return std::max(1L, static_cast<long>(seconds * 1000 + 0.5));
+}
+
+// --jobs N: a whole number of connections, 1 to 256.
+int JobsOption(const std::string& value)
+{
+    std::size_t used = 0;
+    long jobs = 0;
+    try {
+        jobs = std::stol(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != value.size() || jobs < 1 || jobs > 256)
+        throw UsageError("--jobs needs a whole number from 1 to 256, not \"" + value + "\".");
+    return static_cast<int>(jobs);
+}
+
 void Require(bool allowed, const char* option, const char* onlyFor)
 {
     if (!allowed) throw UsageError(std::string(option) + " belongs to the command " + onlyFor + " only.");
@@ -111,13 +142,17 @@ Invocation ParseArguments(const std::vector<std::string>& args)
     app.require_subcommand(0, 1);
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
-    std::string dir, color1, color2, linkColor;
+    std::string dir, color1, color2, linkColor, timeout, jobs;
     bool json = false;
     bool version = false;
+    bool upgrade = false;
     app.add_option("--dir", dir);
     app.add_option("--color1", color1);
     app.add_option("--color2", color2);
     app.add_option("--link-color", linkColor);
+    app.add_option("--timeout", timeout);
+    app.add_option("--jobs", jobs);
+    app.add_flag("--upgrade", upgrade)->disable_flag_override();
     app.add_flag("--json", json)->disable_flag_override();
     app.add_flag("--version", version)->disable_flag_override();
 
@@ -163,17 +198,26 @@ Invocation ParseArguments(const std::vector<std::string>& args)
     if (invocation.command == Command::Help) return invocation;
 
     const bool isBuild = invocation.command == Command::Build;
-    Require(invocation.command == Command::List || !json, "--json", "list");
+    const bool isCheck = invocation.command == Command::Check;
+    if (!(invocation.command == Command::List || isCheck) && json)
+        throw UsageError("--json belongs to the commands list and check only.");
+    Require(isCheck || !upgrade, "--upgrade", "check");
+    for (const char* option : {"--timeout", "--jobs"})
+        Require(isCheck || app.count(option) == 0, option, "check");
     for (const char* option : {"--color1", "--color2", "--link-color"})
         Require(isBuild || app.count(option) == 0, option, "build");
 
     const std::pair<const char*, const std::string*> values[] = {
-        {"--dir", &dir}, {"--color1", &color1}, {"--color2", &color2}, {"--link-color", &linkColor}};
+        {"--dir", &dir}, {"--color1", &color1}, {"--color2", &color2}, {"--link-color", &linkColor},
+        {"--timeout", &timeout}, {"--jobs", &jobs}};
     for (const auto& [option, value] : values)
         if (app.count(option) > 0 && value->empty())
             throw UsageError(std::string(option) + " needs a value that is not empty.");
     invocation.dir = dir;
     invocation.json = json;
+    invocation.upgrade = upgrade;
+    if (app.count("--timeout") > 0) invocation.timeoutMs = TimeoutOption(timeout);
+    if (app.count("--jobs") > 0) invocation.jobs = JobsOption(jobs);
     invocation.color1 = ColorOption(app, "--color1", color1);
     invocation.color2 = ColorOption(app, "--color2", color2);
     invocation.linkColor = ColorOption(app, "--link-color", linkColor);

@@ -9,7 +9,7 @@
 
 namespace linkfold::cli {
 
-enum class Command { Help, Version, Build, List, ImportBookmarks, ExportBookmarks };
+enum class Command { Help, Version, Build, List, ImportBookmarks, ExportBookmarks, Check };
 
 // The file name of export-bookmarks that means standard output.
 inline constexpr const char* StandardOutputName = "-";
@@ -18,7 +18,10 @@ struct Invocation {
     Command command = Command::Help;
     std::string dir;   // data folder; empty: the current folder
     std::string file;  // the bookmarks file of import and export
-    bool json = false;  // list
+    bool json = false;  // list, check
+    bool upgrade = false;  // check
+    long timeoutMs = 10000;  // check: per link
+    int jobs = 16;  // check: connections in all
     std::optional<TColor> color1, color2, linkColor;  // build
 };
 

@@ -57,6 +57,7 @@ int Run(Invocation invocation, std::ostream& out, std::ostream& err)
     case Command::List: return RunList(invocation, out, err);
     case Command::ImportBookmarks: return RunImportBookmarks(invocation, out, err);
     case Command::ExportBookmarks: return RunExportBookmarks(invocation, out, err);
+    case Command::Check: return RunCheck(invocation, out, err);
     }
     return ExitOk;
 }

@@ -7,10 +7,10 @@ const char* const HelpText =
 
 Works on the Linkfold catalogue (category.dat and entry.dat) in the current
 folder, or in FOLDER with --dir, with the same code as the Linkfold window.
-The commands that only read the catalogue (build, list, export-bookmarks)
-work at any time. import-bookmarks, which changes it, refuses and changes
-nothing while a Linkfold window has the same folder open or another command
-is changing it.
+The commands that only read the catalogue (build, list, export-bookmarks,
+check) work at any time. import-bookmarks and check --upgrade, which change
+it, refuse and change nothing while a Linkfold window has the same folder
+open or another command is changing it.
 
 Commands:
   build [--color1 C] [--color2 C] [--link-color C]
@@ -53,6 +53,22 @@ Commands:
       goes to standard output and the summary to standard error (write ./- for a
       file of that name).
 
+  check [--json] [--timeout SECONDS] [--jobs N] [--upgrade]
+      Asks for every link over the network, at the address the page opens
+      (HEAD, then GET when the server refuses HEAD; redirects followed up to
+      10), and prints one line per link that is not fine: its category, name
+      and address and what happened (the HTTP status, a redirect and where
+      to, a name that does not resolve, a refused connection, a TLS failure,
+      no answer in time), then a summary. --timeout is the time each link
+      has (default 10 seconds), --jobs the connections open at once (default
+      16; never more than 2 to one host). With --json, every link's result
+      as JSON. With --upgrade, each http:// link whose server answers that it
+      moved permanently (301, 308) to the same host and path over https is
+      rewritten to that https:// address, and the catalogue is saved; without
+      it nothing is written. Exit status 1 when any link is not fine, 2
+      when the check could not be made or saved (data files, the lock).
+      While standard error is a terminal it shows the progress.
+
 Options:
   --dir FOLDER   the folder that holds the catalogue and menu.htm
   --help, -h     this text
@@ -65,7 +81,8 @@ could not be read whole.
 Results go to standard output; reports, warnings and errors to standard
 error. An error about the data files names the data folder.
 Exit status: 0 when the command did its job (also when some links were left
-out and named), 1 when it could not, 2 when the command line is wrong.
+out and named), 1 when it could not (or check found a link that is not
+fine), 2 when the command line is wrong.
 )";
 
 } // namespace linkfold::cli

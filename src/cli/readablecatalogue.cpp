@@ -67,7 +67,7 @@ std::vector<ReadableCategory> ReadableCatalogue(LinkOrder order, std::ostream& e
                     << ".\n";
                 continue;
             }
-            readable.Links.push_back({linkName.Text, address.Text});
+            readable.Links.push_back({linkName.Text, address.Text, slot});
         }
         categories.push_back(std::move(readable));
     }

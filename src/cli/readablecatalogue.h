@@ -1,6 +1,7 @@
 // The catalogue in list order with its texts in UTF-8, for list and export.
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@ namespace linkfold::cli {
 struct ReadableLink {
     std::string Name;
     std::string Address;  // as stored: without the scheme
+    std::int32_t Slot = 0;  // its EntTable slot
 };
 
 struct ReadableCategory {

@@ -75,7 +75,7 @@ TEST_F(CliTest, WrongCommandLinesExitWithStatusTwoAndWriteNothing)
         {{"--dir=", "build"}, "--dir needs a value that is not empty"},
         {{"build", "--link-color", ""}, "--link-color needs a value that is not empty"},
         {{"list", "--color1", "red"}, "--color1 belongs to the command build only"},
-        {{"build", "--json"}, "--json belongs to the command list only"},
+        {{"build", "--json"}, "--json belongs to the commands list and check only"},
         {{"list", "--json=yes"}, "--json takes no value"},
         {{"--version=2"}, "--version takes no value"},
         {{"import-bookmarks"}, "import-bookmarks needs the name of a bookmarks file"},

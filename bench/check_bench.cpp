@@ -1,0 +1,113 @@
+// check against loopback servers that hold every answer back by a delay:
+// 400 links on one host name (bound by the cap of 2 connections per host)
+// and 400 links spread over 39 host names, 127.0.0.2 to 127.0.0.40 through
+// the name resolution seam (bound by the cap of 16 connections in all).
+// Each run's time is reported as a ratio to the ideal time for its limits,
+// links / cap x delay, and the heap it took at most, for delays of 100 ms
+// and 300 ms: the heap should not grow with the delay.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "linkcheck.h"
+
+namespace {
+
+using namespace linkfold::cli;
+constexpr int Links = 400;
+
+// A server on one loopback address that answers 200 after the delay.
+class SlowServer {
+public:
+    SlowServer(const std::string& address, int delayMs, std::size_t threads)
+    {
+        server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        server_.Get(".*", [delayMs](const httplib::Request&, httplib::Response& response) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            response.status = 200;
+        });
+        port_ = server_.bind_to_any_port(address);
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~SlowServer()
+    {
+        server_.stop();
+        thread_.join();
+    }
+    int Port() const { return port_; }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Runs one check of the urls and reports its time against the ideal.
+void RunCheck(benchmark::State& state, const std::vector<std::string>& urls, double idealSeconds)
+{
+    CheckLimits limits;
+    limits.UserAgent = "Linkfold/bench (link check)";
+    for (auto _ : state) {
+        const std::size_t heapBefore = HeapInUse();
+        std::size_t heapPeak = heapBefore;
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<CheckOutcome> outcomes =
+            CheckAddresses(urls, limits, [&](int, const CheckOutcome&) { heapPeak = std::max(heapPeak, HeapInUse()); });
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        int fine = 0;
+        for (const CheckOutcome& outcome : outcomes) fine += outcome.Fine() ? 1 : 0;
+        if (fine != Links) state.SkipWithError("not every link answered 200");
+        state.counters["ratio_to_ideal"] = seconds / idealSeconds;
+        state.counters["ideal_s"] = idealSeconds;
+        state.counters["heap_peak_kB"] = static_cast<double>(heapPeak - heapBefore) / 1024.0;
+    }
+}
+
+void OneHost(benchmark::State& state)
+{
+    const int delayMs = static_cast<int>(state.range(0));
+    SlowServer server("127.0.0.1", delayMs, 8);
+    SetNameResolution([](const std::string&) { return Resolution{Resolution::Kind::Address, "127.0.0.1"}; });
+    std::vector<std::string> urls;
+    for (int i = 0; i < Links; ++i)
+        urls.push_back("http://one.bench:" + std::to_string(server.Port()) + "/page" + std::to_string(i));
+    RunCheck(state, urls, Links / 2.0 * delayMs / 1000.0);
+    SetNameResolution({});
+}
+
+void ManyHosts(benchmark::State& state)
+{
+    const int delayMs = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<SlowServer>> servers;
+    for (int last = 2; last <= 40; ++last)
+        servers.push_back(std::make_unique<SlowServer>("127.0.0." + std::to_string(last), delayMs, 4));
+    // hN.bench is 127.0.0.N; nothing else is asked.
+    SetNameResolution([](const std::string& host) {
+        return Resolution{Resolution::Kind::Address, "127.0.0." + host.substr(1, host.find('.') - 1)};
+    });
+    std::vector<std::string> urls;
+    for (int i = 0; i < Links; ++i) {
+        const int n = i % 39;
+        urls.push_back("http://h" + std::to_string(n + 2) + ".bench:" + std::to_string(servers[n]->Port()) + "/page" +
+                       std::to_string(i));
+    }
+    RunCheck(state, urls, Links / 16.0 * delayMs / 1000.0);
+    SetNameResolution({});
+}
+
+BENCHMARK(OneHost)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(ManyHosts)->Arg(100)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
