@@ -9,6 +9,9 @@ what=${1:-test}
 packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation libgumbo-dev pkgconf libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev libcpp-httplib-dev)
+  # The installed application's checks: desktop entry and metainfo validators,
+  # the manual pages' formatter, and the Debian package's dependency finder.
+  packages+=(desktop-file-utils appstream groff-base dpkg-dev)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

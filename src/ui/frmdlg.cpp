@@ -34,8 +34,10 @@ Tfrment::Tfrment(QWidget* parent) : LfForm(parent)
     setFont(FormFont());
     SetDesignedGeometry(109, 195, 497, 127);
 
-    Label1 = Place(new QLabel(QStringLiteral("Entry:"), this), "Label1", 16, 16, 27, 13);
+    Label1 = Place(new QLabel(QStringLiteral("Entry:"), this), "Label1", 16, 16, 31, 13);
     Label2 = Place(new QLabel(QStringLiteral("URL"), this), "Label2", 16, 48, 22, 13);
+    Label1->setTextFormat(Qt::PlainText);
+    Label2->setTextFormat(Qt::PlainText);
     edtEnt = Place(new QLineEdit(this), "edtEnt", 48, 8, 313, 21);
     edtEnt->setMaxLength(NameCapacity);
     edtURL = Place(new QLineEdit(this), "edtURL", 48, 40, 433, 21);

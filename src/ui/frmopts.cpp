@@ -66,10 +66,11 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
 }
 
 QLabel* MakeSampleLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
-                        int width)
+                        int width, int height = 17)
 {
-    auto* label = Place(new QLabel(QString::fromLatin1(caption), parent), name, left, top, width, 17);
+    auto* label = Place(new QLabel(QString::fromLatin1(caption), parent), name, left, top, width, height);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -133,7 +134,8 @@ void TfrmOptions::CreateControls()
     RadioButton2 = MakeRadio(GroupBox1, "RadioButton2", "Title background", 80);
     RadioButton2->setEnabled(false);
 
-    Label1 = MakeSampleLabel(this, "Label1", "Title", 32, 0, 129);
+    // The title sample ends on the row above the cells.
+    Label1 = MakeSampleLabel(this, "Label1", "Title", 32, 0, 129, 16);
     Label1->setFont(TitleSampleFont());
     SetLabelBackground(Label1, clRed);
     SetLabelTextColor(Label1, clWhite);

@@ -21,6 +21,7 @@
 #include "ui/platform/labelcolors.h"
 #include "ui/platform/listbox.h"
 #include "ui/platform/messageboxes.h"
+#include "ui/platform/screenplace.h"
 
 namespace linkfold {
 
@@ -28,6 +29,8 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
+// The window's top-left corner as designed, kept when it fits the screen.
+constexpr QPoint DesignedPosition(85, 107);
 constexpr int ClientWidth = 532;
 constexpr int ClientHeight = 309;
 constexpr int ListItemHeight = 13;
@@ -45,6 +48,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, Qt::Al
 {
     auto* label = Place(new QLabel(QString::fromLatin1(caption), parent), name, left, top, width, height);
     label->setAlignment(alignment | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -73,7 +77,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     setWindowTitle(QString::fromLatin1(ApplicationTitle));
     setFont(FormFont());
     setFixedSize(ClientWidth, ClientHeight);
-    move(85, 107);
+    MoveOnScreen(*this, DesignedPosition);
     CreateControls();
     ConnectHandlers();
     FormCreate();
@@ -83,7 +87,8 @@ TfrmMain::TfrmMain(QWidget* parent)
 void TfrmMain::CreateControls()
 {
     Label1 = MakeLabel(this, "Label1", "Categories", Qt::AlignHCenter, 88, 0, 81, 13);
-    Entries = MakeLabel(this, "Entries", "Entries", Qt::AlignLeft, 368, 0, 55, 13);
+    // Wide enough for the longest count, "Entries (400)".
+    Entries = MakeLabel(this, "Entries", "Entries", Qt::AlignLeft, 368, 0, 65, 13);
 
     Shape1 = Place(new QFrame(this), "Shape1", 8, 233, 515, 2);
     Shape1->setFrameShape(QFrame::NoFrame);
@@ -92,7 +97,8 @@ void TfrmMain::CreateControls()
     Shape1->setPalette(rule);
     Shape1->setAutoFillBackground(true);
 
-    lblColor1 = MakeLabel(this, "lblColor1", "Color 1", Qt::AlignHCenter, 364, 289, 40, 17);
+    // The two cells meet: the first ends where the second begins.
+    lblColor1 = MakeLabel(this, "lblColor1", "Color 1", Qt::AlignHCenter, 364, 289, 36, 17);
     SetLabelBackground(lblColor1, clAqua);
     lblColor2 = MakeLabel(this, "lblColor2", "Color 2", Qt::AlignHCenter, 400, 289, 40, 17);
     SetLabelBackground(lblColor2, clLime);
@@ -155,6 +161,9 @@ bool TfrmMain::ShowMainWindow()
         if (!TakeFolderLock()) return false;
         shown_ = true;
         Guarded([this] { FormShow(); });
+        // Placed again now that the window exists and may know its frame.
+        if (!windowHandle()) create();
+        MoveOnScreen(*this, DesignedPosition);
     }
     left_ = false;
     show();

@@ -26,7 +26,8 @@ public:
 
     // The program's run step: takes the data folder's lock, which the window
     // keeps until it is destroyed, runs the start-up sequence (FormShow) once,
-    // behind the error guard, and shows the window whatever it loaded. When
+    // behind the error guard, and shows the window whatever it loaded, at its
+    // designed place or as near it as the screen allows (MoveOnScreen). When
     // the folder is locked elsewhere it says so, reads nothing, shows nothing
     // and returns false.
     bool ShowMainWindow();

@@ -32,7 +32,7 @@ TEST_F(EntryCommandsTest, TheDialogIsLaidOutAsDesigned)
         QWidget* control;
         const char* name;
         QRect geometry;
-    } controls[] = {{d.Label1, "Label1", {16, 16, 27, 13}}, {d.Label2, "Label2", {16, 48, 22, 13}},
+    } controls[] = {{d.Label1, "Label1", {16, 16, 31, 13}}, {d.Label2, "Label2", {16, 48, 22, 13}},
                     {d.edtEnt, "edtEnt", {48, 8, 313, 21}},  {d.edtURL, "edtURL", {48, 40, 433, 21}},
                     {d.btnOK, "btnOK", {167, 72, 75, 25}},   {d.btnCancel, "btnCancel", {247, 72, 75, 25}}};
     for (const auto& c : controls) {

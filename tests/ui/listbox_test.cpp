@@ -1,8 +1,12 @@
 // The list box: the program's selection never raises clicked; a person's
 // mouse and keyboard choices always do.
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
+#include "ui/platform/formfont.h"
 #include "ui/platform/listbox.h"
 #include "uitest.h"
 
@@ -121,6 +125,46 @@ TEST_F(ListBoxTest, TheProgramsChangesNeverRaiseClicked)
     list.SetItemIndex(0);
     list.SetItemIndex(-1);
     EXPECT_EQ(clicks.count(), 0);
+}
+
+} // namespace
+} // namespace linkfold::test
+
+namespace linkfold::test {
+namespace {
+
+// The width the list lays out for text: the characters as typed take their
+// own room, tags and entities included.
+int LaidOutWidth(LfListBox& list, const QString& text)
+{
+    list.Clear();
+    list.Append(text);
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.font = list.font();
+    return list.itemDelegate()->sizeHint(option, list.model()->index(0, 0)).width();
+}
+
+TEST(ListBoxTextTest, NamesShowAsTypedNeverAsMarkup)
+{
+    LfListBox list;
+    list.setFont(FormFont());
+    const QFontMetrics metrics(list.font());
+    const struct {
+        QString name;
+        QString plain;  // a name of the same letters without markup
+    } cases[] = {{"<b>News</b>", "News"}, {"a &lt; b", "a < b"}, {"<i>x</i> &amp; y", "x & y"}};
+    for (const auto& c : cases) {
+        const int extra = LaidOutWidth(list, c.name) - LaidOutWidth(list, c.plain);
+        // Within a pixel of rounding: markup read as such would take no room at all.
+        EXPECT_NEAR(extra, metrics.horizontalAdvance(c.name) - metrics.horizontalAdvance(c.plain), 1)
+            << c.name.toStdString();
+        EXPECT_GT(extra, 5) << c.name.toStdString();
+        list.Clear();
+        list.Append(c.name);
+        EXPECT_EQ(list.ItemText(0), c.name);
+        EXPECT_EQ(list.item(0)->data(Qt::DisplayRole).toString(), c.name);
+    }
 }
 
 } // namespace

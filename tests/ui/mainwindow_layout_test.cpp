@@ -24,9 +24,9 @@ TEST_F(MainWindowLayoutTest, EveryControlIsWhereItWasDesigned)
     };
     const Control controls[] = {
         {"Label1", "Categories", {88, 0, 81, 13}, true},
-        {"Entries", "Entries", {368, 0, 55, 13}, true},
+        {"Entries", "Entries", {368, 0, 65, 13}, true},
         {"Shape1", nullptr, {8, 233, 515, 2}, true},
-        {"lblColor1", "Color 1", {364, 289, 40, 17}, true},
+        {"lblColor1", "Color 1", {364, 289, 36, 17}, true},
         {"lblColor2", "Color 2", {400, 289, 40, 17}, true},
         {"Label2", "Title", {364, 272, 77, 17}, true},
         {"lstCategory", nullptr, {8, 16, 241, 177}, true},

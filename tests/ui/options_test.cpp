@@ -78,7 +78,7 @@ TEST_F(OptionsTest, TheDialogIsLaidOutAsDesigned)
         {"Button2", "Cancel", {96, 160, 75, 25}, true},
         {"lblColor1", "Color 1", {32, 16, 65, 17}, true},
         {"lblColor2", "Color 2", {96, 16, 65, 17}, true},
-        {"Label1", "Title", {32, 0, 129, 17}, true},
+        {"Label1", "Title", {32, 0, 129, 16}, true},
         {"GroupBox1", nullptr, {16, 40, 161, 105}, true},
         {"rdoColor1", "Color #1", {8, 16, 113, 17}, true},
         {"rdoColor2", "Color #2", {8, 32, 113, 17}, true},

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 
@@ -96,6 +98,53 @@ TEST(RealBoxesTest, ThePlainBoxShowsCarriageReturnsAsLineBreaks)
     EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_EQ(seen.text, "One.\n\nTwo.");
+}
+
+} // namespace
+} // namespace linkfold::test
+
+namespace linkfold::test {
+namespace {
+
+// What the box's text label shows, and how it reads its text.
+struct ShownText {
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    bool found = false;
+};
+
+TEST(RealBoxesTest, NamesInABoxShowAsTypedNeverAsMarkup)
+{
+    ASSERT_EQ(MessageSeam::Installed(), nullptr);
+    const struct {
+        const char* box;
+        std::function<int(const QString&)> show;
+    } boxes[] = {
+        {"confirm", [](const QString& t) { return ShowConfirmBox(t); }},
+        {"error", [](const QString& t) { return ShowErrorBox(t); }},
+        {"plain", [](const QString& t) { return ShowPlainBox(t); }},
+        {"report", [](const QString& t) { return ShowErrorReport(t); }},
+    };
+    const QString names[] = {"<b>News</b>", "a &lt; b"};
+    for (const auto& b : boxes) {
+        for (const QString& name : names) {
+            const QString question = "Delete category \"" + name + "\"?";
+            ShownText shown;
+            Seen seen;
+            Answered([&] { return b.show(question); },
+                     [&](QMessageBox& box) {
+                         if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+                             shown = {label->text(), label->textFormat(), true};
+                         box.button(QMessageBox::Ok)->click();
+                     },
+                     seen);
+            ASSERT_TRUE(shown.found) << b.box;
+            EXPECT_EQ(shown.format, Qt::PlainText) << b.box << ' ' << name.toStdString();
+            EXPECT_EQ(shown.text, question) << b.box;
+        }
+    }
+    // Left to guess, Qt would read the first name as markup.
+    EXPECT_TRUE(Qt::mightBeRichText(names[0]));
 }
 
 } // namespace

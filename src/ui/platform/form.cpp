@@ -7,6 +7,7 @@
 
 #include "ui/platform/errorguard.h"
 #include "ui/platform/modalseam.h"
+#include "ui/platform/screenplace.h"
 
 namespace linkfold {
 
@@ -31,7 +32,7 @@ void LfForm::PlaceAsDesigned()
     if (QWindow* window = windowHandle()) frame = window->frameMargins();
     resize(designed_.width() - frame.left() - frame.right(),
            designed_.height() - frame.top() - frame.bottom());
-    move(designed_.topLeft());  // a top-level widget's position is its frame's
+    MoveOnScreen(*this, designed_.topLeft());
 }
 
 int LfForm::ShowModal()

@@ -22,8 +22,10 @@ public:
     // 1 or 2: ends the showing with that result.
     void SetModalResult(int result);
 
-    // Screen position and outer size (frame and caption included) as designed;
-    // the window system may still move it.
+    // Screen position and outer size (frame and caption included) as designed.
+    // Each showing puts the form there when it fits the screen's free area,
+    // otherwise just far enough in to be wholly visible (MoveOnScreen); the
+    // window system may still move it.
     void SetDesignedGeometry(int left, int top, int outerWidth, int outerHeight);
 
 protected:

@@ -18,6 +18,8 @@ int Show(MessageKind kind, QMessageBox::Icon icon, const QString& caption, const
 
     // No parent: the box is centred on the screen and blocks every window.
     QMessageBox box(icon, caption, TextForDisplay(text));
+    // Names of categories and links are shown as typed, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     ok->setText(QStringLiteral("OK"));
     QPushButton* cancel = nullptr;

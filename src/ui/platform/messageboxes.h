@@ -1,5 +1,7 @@
 // The program's message boxes. Each returns the modal result of the button
 // pressed: 1 = OK, 2 = Cancel (closing a confirmation box counts as Cancel).
+// The text is shown as plain text: a name such as "<b>News</b>" or
+// "a &lt; b" shows exactly those characters.
 #pragma once
 
 #include <QString>

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Checks of the installed application, run by ctest:
+#   checks.sh manual-pages PAGE...             each page formats without a warning
+#   checks.sh menu-start DESKTOP_FILE SCRATCH  the menu entry starts linkfold in ~/Linkfold
+#   checks.sh package BUILD_DIR SCRATCH VERSION
+#       builds the Debian package with cpack, checks its dependencies and
+#       files, validates the unpacked desktop entry and metainfo, and runs the
+#       unpacked linkfold-cli.
+set -euo pipefail
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+manual_pages() {
+  for page in "$@"; do
+    local warnings
+    warnings=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z "$page" 2>&1)
+    [ -z "$warnings" ] || fail "$page: $warnings"
+    LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou "$page" | grep -q "^NAME$" || fail "$page has no NAME section"
+  done
+  echo "manual pages format cleanly: $*"
+}
+
+# The arguments of a desktop entry's Exec value, one a line: the entry's
+# escapes undone, then its quoting read the way the shell reads double
+# quotes (the same rules: \" \` \$ \\ inside quotes).
+exec_arguments() {
+  local value
+  value=$(sed -n 's/^Exec=//p' "$1")
+  [ -n "$value" ] || fail "$1 has no Exec line"
+  value=${value//\\\\/\\}
+  case $value in *%*) fail "Exec holds a field code, which this entry does not use: $value" ;; esac
+  eval "set -- $value"
+  printf '%s\n' "$@"
+}
+
+menu_start() {
+  local desktop=$1 scratch=$2
+  rm -rf "$scratch"
+  mkdir -p "$scratch/home" "$scratch/bin"
+  # A stand-in for the window program that tells where it was started.
+  printf '#!/bin/sh\npwd > "%s/started-in"\n' "$scratch" >"$scratch/bin/linkfold"
+  chmod +x "$scratch/bin/linkfold"
+  local -a argv
+  mapfile -t argv < <(exec_arguments "$desktop")
+  for round in created existing; do
+    rm -f "$scratch/started-in"
+    HOME="$scratch/home" PATH="$scratch/bin:/usr/bin:/bin" "${argv[@]}" </dev/null
+    [ -d "$scratch/home/Linkfold" ] || fail "~/Linkfold was not created ($round)"
+    [ "$(cat "$scratch/started-in" 2>/dev/null)" = "$scratch/home/Linkfold" ] ||
+      fail "linkfold did not start in ~/Linkfold ($round)"
+    touch "$scratch/home/Linkfold/category.dat"
+  done
+  [ -f "$scratch/home/Linkfold/category.dat" ] || fail "a second start changed the folder"
+  echo "the menu entry starts linkfold in ~/Linkfold: ${argv[*]}"
+}
+
+package() {
+  local build=$1 scratch=$2 version=$3
+  rm -rf "$scratch"
+  mkdir -p "$scratch/out" "$scratch/root"
+  cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack could not build the package"; }
+  local deb
+  deb=$(find "$scratch/out" -maxdepth 1 -name 'linkfold_*.deb')
+  [ -f "$deb" ] || fail "no package in $scratch/out"
+  echo "package: $(basename "$deb")"
+
+  [ "$(dpkg-deb -f "$deb" Package)" = linkfold ] || fail "the package is not named linkfold"
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package version is not $version"
+  local depends
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  dpkg-deb -x "$deb" "$scratch/root"
+  local root=$scratch/root/usr
+
+  # Every library the programs link comes from a package the package depends
+  # on; so do the Qt platform plugins (the window opens through one) and the
+  # font the windows are laid out for.
+  local -a needed=(libqt6widgets6 qt6-qpa-plugins fonts-liberation)
+  local program library path owner
+  for program in linkfold linkfold-cli; do
+    ! ldd "$root/bin/$program" | grep -q "not found" || fail "$program lacks a library: $(ldd "$root/bin/$program")"
+    for library in $(readelf -d "$root/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      path=$(ldd "$root/bin/$program" | awk -v lib="$library" '$1 == lib { print $3 }')
+      owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null ||
+              dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null) ||
+        fail "no package owns $path, which $program links"
+      needed+=("${owner%%:*}")
+    done
+  done
+  for package in $(printf '%s\n' "${needed[@]}" | sort -u); do
+    [[ ", $depends," == *", $package"[\ ,]* ]] || fail "the package does not depend on $package"
+  done
+  echo "the dependencies cover: $(printf '%s\n' "${needed[@]}" | sort -u | tr '\n' ' ')"
+  local -a files=(
+    bin/linkfold bin/linkfold-cli
+    share/applications/org.example.Linkfold.desktop
+    share/icons/hicolor/scalable/apps/org.example.Linkfold.svg
+    share/metainfo/org.example.Linkfold.metainfo.xml
+    share/man/man1/linkfold.1 share/man/man1/linkfold-cli.1
+  )
+  for file in "${files[@]}"; do
+    [ -s "$root/$file" ] || fail "the package lacks /usr/$file"
+  done
+  [ -x "$root/bin/linkfold" ] && [ -x "$root/bin/linkfold-cli" ] || fail "the programs are not executable"
+  desktop-file-validate "$root/share/applications/org.example.Linkfold.desktop" ||
+    fail "the packaged desktop entry is not valid"
+  appstreamcli validate --no-net "$root/share/metainfo/org.example.Linkfold.metainfo.xml" ||
+    fail "the packaged metainfo is not valid"
+  grep -q "<image>.*/docs/main-window.png</image>" "$root/share/metainfo/org.example.Linkfold.metainfo.xml" ||
+    fail "the metainfo names no screenshot"
+
+  local out
+  out=$("$root/bin/linkfold-cli" --version) || fail "linkfold-cli --version failed"
+  echo "linkfold-cli --version: $out"
+  [ "$out" = "linkfold-cli $version" ] || fail "linkfold-cli --version printed \"$out\""
+  out=$("$root/bin/linkfold-cli" --help) || fail "linkfold-cli --help failed"
+  for word in "Usage: linkfold-cli" build list import-bookmarks export-bookmarks --dir --version; do
+    grep -qF -- "$word" <<<"$out" || fail "linkfold-cli --help does not mention $word"
+  done
+  echo "linkfold-cli --help: $(head -n 1 <<<"$out")"
+}
+
+what=${1:-}
+shift || true
+case $what in
+  manual-pages) manual_pages "$@" ;;
+  menu-start) menu_start "$@" ;;
+  package) package "$@" ;;
+  *) fail "usage: checks.sh manual-pages|menu-start|package ..." ;;
+esac
