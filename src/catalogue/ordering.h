@@ -5,17 +5,16 @@
 
 namespace linkfold {
 
-// Sorts CatTable slots 1..CatCount by UpName in place, moving whole records.
-// Exchange sort: passes over the whole range until one pass exchanges
-// nothing; a record moves only past a strictly smaller neighbour, so equal
-// keys keep their order. This order is the category list, the page and the
-// category file.
+// Sorts CatTable slots 1..CatCount by UpName (byte order) in place, whole
+// records. The sort is stable: records with equal keys keep their order.
+// This order is the category list, the page and the category file.
 void SortCategories();
 
 // Fills EntView slots 1..ViewCount with copies of the live links of the
 // category with that ID, sorted by UpName the same way; equal keys keep their
-// EntTable order. Each copy's Slot leads back to its EntTable record. An ID
-// that no live link carries gives ViewCount 0.
+// EntTable order. Only the keys are sorted; each record is copied once.
+// Each copy's Slot leads back to its EntTable record. An ID that no live link
+// carries gives ViewCount 0.
 void FillEntryView(std::int32_t catID);
 
 } // namespace linkfold

@@ -1,13 +1,10 @@
-// The program entry: the application, its windows, the run loop.
+// The program entry: the application, its main window, the run loop.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "ui/catdlg.h"
 #include "ui/forms.h"
-#include "ui/frmdlg.h"
-#include "ui/frmopts.h"
 #include "ui/platform/apptitle.h"
 
 namespace {
@@ -35,22 +32,14 @@ int main(int, char* argv[])
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QString::fromLatin1(linkfold::ApplicationTitle));
 
-    // The windows, in this order; the first is the main window.
+    // Only the main window now: the dialogs (frmCat, frment, frmOptions) are
+    // created when they are first opened (forms.h), after the window is up.
     auto main = std::make_unique<linkfold::TfrmMain>();
     linkfold::frmMain = main.get();
-    // Then the dialogs: frmCat (catdlg), frment (frmdlg), frmOptions (frmopts).
-    auto cat = std::make_unique<linkfold::TfrmCat>();
-    linkfold::frmCat = cat.get();
-    auto ent = std::make_unique<linkfold::Tfrment>();
-    linkfold::frment = ent.get();
-    auto options = std::make_unique<linkfold::TfrmOptions>();
-    linkfold::frmOptions = options.get();
 
     // A catalogue that is open elsewhere was named in a box: nothing to run.
     const int status = linkfold::frmMain->ShowMainWindow() ? app.exec() : EXIT_FAILURE;
-    linkfold::frmOptions = nullptr;
-    linkfold::frment = nullptr;
-    linkfold::frmCat = nullptr;
+    linkfold::DestroyCreatedForms();
     linkfold::frmMain = nullptr;
     return status;
 }

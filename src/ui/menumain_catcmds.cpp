@@ -7,6 +7,7 @@
 #include "catalogue/edits.h"
 #include "catalogue/tables.h"
 #include "ui/catdlg.h"
+#include "ui/forms.h"
 #include "ui/menumain.h"
 #include "ui/platform/listbox.h"
 #include "ui/platform/messageboxes.h"
@@ -17,8 +18,7 @@ namespace {
 
 TfrmCat& CategoryDialog()
 {
-    if (!frmCat) throw std::logic_error("The category dialog was not created");
-    return *frmCat;
+    return CategoryForm();
 }
 
 } // namespace

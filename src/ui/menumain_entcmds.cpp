@@ -4,6 +4,7 @@
 
 #include "catalogue/edits.h"
 #include "catalogue/tables.h"
+#include "ui/forms.h"
 #include "ui/frmdlg.h"
 #include "ui/menumain.h"
 #include "ui/platform/listbox.h"
@@ -15,8 +16,7 @@ namespace {
 
 Tfrment& EntryDialog()
 {
-    if (!frment) throw std::logic_error("The link dialog was not created");
-    return *frment;
+    return EntryForm();
 }
 
 // The link at list position p is the EntTable record named by its copy's Slot.

@@ -1,5 +1,4 @@
 // The Options command: the colour dialog and the main window's preview.
-#include <stdexcept>
 
 #include "settings/colors.h"
 #include "ui/forms.h"
@@ -11,8 +10,7 @@ namespace linkfold {
 // However the dialog was left, the preview shows the stored settings again.
 void TfrmMain::btnOptionsClick()
 {
-    if (!frmOptions) throw std::logic_error("The options dialog was not created");
-    frmOptions->ShowModal();
+    OptionsForm().ShowModal();
     SetLabelBackground(lblColor1, Color1);
     SetLabelBackground(lblColor2, Color2);
     SetLabelTextColor(lblColor1, LinkColor);
