@@ -122,6 +122,13 @@ package() {
     grep -qF -- "$word" <<<"$out" || fail "linkfold-cli --help does not mention $word"
   done
   echo "linkfold-cli --help: $(head -n 1 <<<"$out")"
+  # The manual page names every command the help text lists.
+  local command
+  for command in $(sed -n '/^Commands:/,/^Options:/s/^  \([a-z][a-z-]*\)\( .*\)\?$/\1/p' <<<"$out"); do
+    grep -q "^\.B $(sed 's/-/\\\\-/g' <<<"$command")\b" "$root/share/man/man1/linkfold-cli.1" ||
+      fail "the manual page of linkfold-cli does not describe its command $command"
+    echo "manual page describes: $command"
+  done
 }
 
 what=${1:-}
