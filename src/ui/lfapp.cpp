@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "ui/forms.h"
@@ -22,9 +23,21 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
 
 } // namespace
 
-int main(int, char* argv[])
+int main(int argc, char* argv[])
 {
-    // The program takes no command line, and neither does Qt on its behalf.
+    // The window takes no command line but the two questions every Linux
+    // program answers without starting, and Qt gets none on its behalf.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("linkfold %s\n", LINKFOLD_VERSION);
+        return EXIT_SUCCESS;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("Usage: linkfold [--version | --help]\n"
+                    "Opens the window on the catalogue of links in the current folder "
+                    "(category.dat, entry.dat).\n"
+                    "linkfold-cli works on the same catalogue from the command line.\n");
+        return EXIT_SUCCESS;
+    }
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     const QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
