@@ -26,19 +26,6 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// Everything a save writes back: the stored fields of live records.
-std::string Snapshot()
-{
-    std::string out;
-    for (int i = 1; i <= CatCount; ++i) out += std::to_string(CatTable[i].ID) + ":" + std::string(CatTable[i].Name.View()) + "\n";
-    for (int i = 1; i <= EntCount; ++i) {
-        const TEntry& e = EntTable[i];
-        if (e.Deleted) continue;
-        out += std::to_string(e.CatID) + ":" + std::string(e.Name.View()) + ":" + std::string(e.URL.View()) + "\n";
-    }
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -61,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cli::ImportOutcome outcome = cli::ImportBookmarks(file, err);
     if (outcome.LinksAdded != EntCount) fuzz::Broken("added links miscounted");
     if (const std::string broken = CheckInvariants(); !broken.empty()) fuzz::Broken("after the import: " + broken);
-    const std::string before = Snapshot();
+    const std::string before = fuzz::Snapshot();
     SaveCatalogue();
     ResetCatalogue();
     LoadCategories({});
     LoadEntries();
     if (!CatalogueLoadedWhole()) fuzz::Broken("the saved catalogue does not load whole");
     if (const std::string broken = CheckInvariants(); !broken.empty()) fuzz::Broken("after the reload: " + broken);
-    if (Snapshot() != before) fuzz::Broken("save and reload changed the catalogue");
+    if (fuzz::Snapshot() != before) fuzz::Broken("save and reload changed the catalogue");
     return 0;
 }

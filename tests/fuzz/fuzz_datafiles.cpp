@@ -45,21 +45,6 @@ bool Load()
     return true;
 }
 
-// Everything a save writes back: the stored fields of live records.
-std::string Snapshot()
-{
-    std::string out;
-    for (int i = 1; i <= CatCount; ++i) {
-        out += std::to_string(CatTable[i].ID) + ":" + std::string(CatTable[i].Name.View()) + "\n";
-    }
-    for (int i = 1; i <= EntCount; ++i) {
-        const TEntry& e = EntTable[i];
-        if (e.Deleted) continue;
-        out += std::to_string(e.CatID) + ":" + std::string(e.Name.View()) + ":" + std::string(e.URL.View()) + "\n";
-    }
-    return out;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -73,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (Load() && CatalogueLoadedWhole()) {
         // A catalogue read whole survives a save and a reload unchanged.
-        const std::string before = Snapshot();
+        const std::string before = fuzz::Snapshot();
         SaveCatalogue();
         if (!Load()) fuzz::Broken("saved files do not load");
-        if (Snapshot() != before) fuzz::Broken("save and reload changed the catalogue");
+        if (fuzz::Snapshot() != before) fuzz::Broken("save and reload changed the catalogue");
     }
 
     Write(CategoryFile, bytes.substr(0, split));
