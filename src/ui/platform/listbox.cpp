@@ -25,9 +25,11 @@ public:
     FixedRowHeight(int pixels, QObject* parent) : QStyledItemDelegate(parent), pixels_(pixels) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(pixels_);
-        return size;
+        // The rows are as wide as the list shows them (a longer text is
+        // elided, as Qt does anyway), so no text is laid out to size a row:
+        // that keeps the fonts from loading before the window first paints.
+        (void)index;
+        return QSize(option.rect.width(), pixels_);
     }
 
 private:
