@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "benchstats.h"
 #include "bookmarkfile.h"
 #include "bookmarkimport.h"
 #include "catalogue/tables.h"
@@ -93,25 +94,14 @@ void BM_GumboParse(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(File().size()));
 }
 
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 double ImportMicroseconds = 0;
 double ParseMicroseconds = 0;
 
 // One import and one parse per iteration, the order swapped every time.
 void BM_ImportAgainstGumboParse(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     std::vector<double> imports, parses;
-    const auto timed = [](auto&& step) {
-        const auto start = Clock::now();
-        step();
-        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    };
+    const auto timed = [](auto&& step) { return bench::Elapsed<std::micro>(step); };
     bool importFirst = true;
     for (auto _ : state) {
         const auto import = [&] { imports.push_back(timed([] { benchmark::DoNotOptimize(Import(File())); })); };
@@ -125,8 +115,8 @@ void BM_ImportAgainstGumboParse(benchmark::State& state)
         }
         importFirst = !importFirst;
     }
-    ImportMicroseconds = Median(imports);
-    ParseMicroseconds = Median(parses);
+    ImportMicroseconds = bench::Median(imports);
+    ParseMicroseconds = bench::Median(parses);
     state.counters["import_us"] = ImportMicroseconds;
     state.counters["gumbo_us"] = ParseMicroseconds;
     state.counters["import/gumbo"] = ImportMicroseconds / ParseMicroseconds;

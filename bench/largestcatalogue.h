@@ -1,9 +1,11 @@
-// The largest catalogue the tables hold, for the window benchmarks: 20
-// categories and 400 links, every name 50 characters and every address 255.
-// The first category in name order holds 381 links stored in reverse name
-// order (the most work a list refill can meet); the other 19 hold one each.
+// The largest catalogues the tables hold: 20 categories and 400 links, every
+// name 50 characters and every address 255. For the page the links are spread
+// evenly; for the window (FillLargestCatalogue) the first category in name
+// order holds 381 links stored in reverse name order (the most work a list
+// refill can meet) and the other 19 hold one each.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -21,7 +23,8 @@ inline std::string Filled(std::string text, int size)
     return text;
 }
 
-inline void FillLargestCatalogue()
+// All 20 categories, names of 50 characters, no links yet.
+inline void FillCategories()
 {
     ResetCatalogue();
     SetColorDefaults();
@@ -33,17 +36,35 @@ inline void FillLargestCatalogue()
         SetCategoryName(category, Filled(name, NameCapacity));
         LastCatID = id;
     }
+}
+
+// Appends link m (1..400) to category catID: name of 50 characters, address of 255.
+inline void AddLink(int m, std::int32_t catID, int nameNumber)
+{
+    TEntry& entry = EntTable[++EntCount];
+    entry.CatID = catID;
+    char name[16];
+    std::snprintf(name, sizeof name, "Link %03d ", nameNumber);
+    SetEntryName(entry, Filled(name, NameCapacity));
+    entry.URL.Assign(Filled("www.example.com/" + std::to_string(m) + "/", URLCapacity));
+    entry.Slot = m;
+    ++CatTable[catID].NumEntries;
+}
+
+// The page's largest catalogue: 20 categories of 20 links each.
+inline void FillEvenCatalogue()
+{
+    FillCategories();
+    for (int m = 1; m <= MaxEnts; ++m) AddLink(m, (m - 1) % MaxCats + 1, m);
+}
+
+inline void FillLargestCatalogue()
+{
+    FillCategories();
     for (int m = 1; m <= MaxEnts; ++m) {
-        TEntry& entry = EntTable[++EntCount];
         // Links 1..381 belong to category 1, named from "Link 381" down to "Link 001".
         const bool large = m <= LargeCategoryLinks;
-        entry.CatID = large ? LargeCategoryID : m - LargeCategoryLinks + 1;
-        char name[16];
-        std::snprintf(name, sizeof name, "Link %03d ", large ? LargeCategoryLinks + 1 - m : 1);
-        SetEntryName(entry, Filled(name, NameCapacity));
-        entry.URL.Assign(Filled("www.example.com/" + std::to_string(m) + "/", URLCapacity));
-        entry.Slot = m;
-        ++CatTable[entry.CatID].NumEntries;
+        AddLink(m, large ? LargeCategoryID : m - LargeCategoryLinks + 1, large ? LargeCategoryLinks + 1 - m : 1);
     }
 }
 

@@ -27,41 +27,15 @@
 #include <string>
 #include <vector>
 
+#include "benchstats.h"
 #include "catalogue/tables.h"
+#include "largestcatalogue.h"
 #include "menupage/menupage.h"
 #include "settings/colors.h"
 
 namespace {
 
 using namespace linkfold;
-
-// Text of exactly `size` characters, unique through its leading number.
-std::string Filled(std::string text, int size)
-{
-    text.resize(size, 'x');
-    return text;
-}
-
-// 20 categories of 20 links: every name 50 characters, every address 255.
-void FillLargestCatalogue()
-{
-    ResetCatalogue();
-    SetColorDefaults();
-    for (int id = 1; id <= MaxCats; ++id) {
-        TCategory& category = CatTable[++CatCount];
-        category.ID = id;
-        SetCategoryName(category, Filled("Category " + std::to_string(id) + " ", NameCapacity));
-        LastCatID = id;
-    }
-    for (int m = 1; m <= MaxEnts; ++m) {
-        TEntry& entry = EntTable[++EntCount];
-        entry.CatID = (m - 1) % MaxCats + 1;
-        SetEntryName(entry, Filled("Link " + std::to_string(m) + " ", NameCapacity));
-        entry.URL.Assign(Filled("www.example.com/" + std::to_string(m) + "/", URLCapacity));
-        entry.Slot = m;
-        ++CatTable[entry.CatID].NumEntries;
-    }
-}
 
 // The floor: the finished page replaces "plain.htm" as the builder replaces
 // "menu.htm": a new file beside it, one write, flush, close, rename over the
@@ -107,26 +81,15 @@ void BM_PlainWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
 }
 
-double Median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // One entry per run of the alternating benchmark.
 std::vector<double> BuildMedians, WriteMedians, Ratios;
 
 // One build and one plain write per iteration, the order swapped every time.
 void BM_BuildAgainstPlainWrite(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const std::string page = RenderMenuPage();
     std::vector<double> builds, writes;
-    const auto timed = [](auto&& step) {
-        const auto start = Clock::now();
-        step();
-        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    };
+    const auto timed = [](auto&& step) { return bench::Elapsed<std::micro>(step); };
     bool buildFirst = true;
     for (auto _ : state) {
         const auto build = [&] { builds.push_back(timed([] { benchmark::DoNotOptimize(BuildMenuPage()); })); };
@@ -140,8 +103,8 @@ void BM_BuildAgainstPlainWrite(benchmark::State& state)
         }
         buildFirst = !buildFirst;
     }
-    BuildMedians.push_back(Median(builds));
-    WriteMedians.push_back(Median(writes));
+    BuildMedians.push_back(bench::Median(builds));
+    WriteMedians.push_back(bench::Median(writes));
     Ratios.push_back(BuildMedians.back() / WriteMedians.back());
     state.counters["build_us"] = BuildMedians.back();
     state.counters["write_us"] = WriteMedians.back();
@@ -171,7 +134,7 @@ int main(int argc, char** argv)
     if (!::mkdtemp(folder.data())) return 1;
     std::filesystem::current_path(folder);
 
-    FillLargestCatalogue();
+    bench::FillEvenCatalogue();
     // Both sides replace a file that is there, as a repeated build does.
     BuildMenuPage();
     if (!PlainWrite(RenderMenuPage())) return 1;
@@ -183,8 +146,9 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
 
     if (!Ratios.empty()) {
-        const auto low = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-        const auto high = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+        using bench::Median;
+        const auto low = bench::Lowest;
+        const auto high = bench::Highest;
         std::printf("%zu runs of alternating pairs, medians of each run:\n", Ratios.size());
         std::printf("  build       %.1f us (%.1f..%.1f)\n", Median(BuildMedians), low(BuildMedians),
                     high(BuildMedians));

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchstats.h"
 #include "catalogue/tables.h"
 #include "largestcatalogue.h"
 #include "ui/forms.h"
@@ -35,7 +36,6 @@
 namespace {
 
 using namespace linkfold;
-using Clock = std::chrono::steady_clock;
 
 struct Fixture {
     std::unique_ptr<TfrmMain> window;
@@ -109,12 +109,6 @@ void BM_RefillUniformList(benchmark::State& state)
     }
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Figures {
     double select = 0, plain = 0, uniform = 0, low = 0, high = 0, uniformLow = 0, uniformHigh = 0;
 } Result;
@@ -131,9 +125,7 @@ void BM_SelectAgainstPlainRefill(benchmark::State& state)
         double t[3];
         for (int k = 0; k < 3; ++k) {
             const int step = (rotation + k) % 3;
-            const auto start = Clock::now();
-            steps[step]();
-            t[step] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            t[step] = bench::Elapsed<std::milli>(steps[step]);
             Settle();
         }
         rotation = (rotation + 1) % 3;
@@ -142,10 +134,9 @@ void BM_SelectAgainstPlainRefill(benchmark::State& state)
         uniformRatios.push_back(t[0] / t[2]);
     }
     CheckSelected();
-    const auto low = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); };
-    const auto high = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
-    Result = {Median(times[0]), Median(times[1]), Median(times[2]), low(ratios), high(ratios),
-              low(uniformRatios), high(uniformRatios)};
+    using bench::Highest, bench::Lowest, bench::Median;
+    Result = {Median(times[0]), Median(times[1]), Median(times[2]), Lowest(ratios), Highest(ratios),
+              Lowest(uniformRatios), Highest(uniformRatios)};
     state.counters["select_ms"] = Result.select;
     state.counters["plain_ms"] = Result.plain;
     state.counters["select/plain"] = Result.select / Result.plain;

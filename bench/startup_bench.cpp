@@ -31,11 +31,15 @@
 #include <vector>
 
 #include "catalogue/datafiles.h"
+#include "benchstats.h"
 #include "largestcatalogue.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using linkfold::bench::Highest;
+using linkfold::bench::Lowest;
+using linkfold::bench::Median;
 
 struct Start {
     double milliseconds;
@@ -185,13 +189,6 @@ Start TimeStart(MapWatcher& watcher, const std::string& display, const char* pro
     return *start;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 struct Series {
     std::vector<double> ms, mib;
     void Add(const Start& s)
@@ -205,9 +202,8 @@ void Print(const char* name, const Series& s)
 {
     std::printf("%-10s exec -> mapped: median %6.1f ms (%.1f..%.1f)   peak memory at map: median %5.1f MiB "
                 "(%.1f..%.1f)\n",
-                name, Median(s.ms), *std::min_element(s.ms.begin(), s.ms.end()),
-                *std::max_element(s.ms.begin(), s.ms.end()), Median(s.mib),
-                *std::min_element(s.mib.begin(), s.mib.end()), *std::max_element(s.mib.begin(), s.mib.end()));
+                name, Median(s.ms), Lowest(s.ms), Highest(s.ms), Median(s.mib),
+                Lowest(s.mib), Highest(s.mib));
 }
 
 } // namespace
@@ -250,7 +246,7 @@ int main(int argc, char** argv)
         Print("bare", series[1]);
         std::printf("start-up: linkfold / bare = %.2f (median of pairs %.2f, %.2f..%.2f; goal <= 1.25)\n",
                     Median(series[0].ms) / Median(series[1].ms), Median(ratios),
-                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
+                    Lowest(ratios), Highest(ratios));
         std::printf("peak memory: linkfold - bare = %+.1f MiB (goal <= +3 MiB)\n",
                     Median(series[0].mib) - Median(series[1].mib));
     } catch (const std::exception& error) {

@@ -34,12 +34,6 @@ std::int32_t LoadedLastCatID = 0;
 // costs, whatever the record count.
 constexpr std::size_t RecordsPerBlock = 4096;
 
-std::int32_t LittleEndianInt(const std::uint8_t* bytes)
-{
-    return static_cast<std::int32_t>(std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-                                     std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24);
-}
-
 // False for a missing file (nothing to load); throws for a name that is there
 // but leads nowhere a file can be read from.
 bool DataFileThere(const char* path)
@@ -193,7 +187,7 @@ LoadReport LoadCategories(const std::function<void()>& notify)
     LoadFile<CategoryRecordSize>(
         CategoryFile, CategoryLoad, [&] { if (notify) notify(); },
         [&](const std::uint8_t* bytes) {
-            const std::int32_t id = LittleEndianInt(bytes);
+            const std::int32_t id = RecordID(bytes);
             if (id > LastCatID) LastCatID = id;
             if (CatCount == MaxCats) {
                 ++CategoryLoad.Report.RecordsLeftOut;
@@ -215,7 +209,7 @@ LoadReport LoadEntries()
     if (EntryLoad.Attempted && !EntryLoad.Report.Unreadable.empty()) return EntryLoad.Report;
 
     LoadFile<EntryRecordSize>(EntryFile, EntryLoad, [] {}, [&](const std::uint8_t* bytes) {
-        const std::int32_t catID = LittleEndianInt(bytes);
+        const std::int32_t catID = RecordID(bytes);
         if (catID > LastCatID) LastCatID = catID;
         if (EntCount == MaxEnts) {
             ++EntryLoad.Report.RecordsLeftOut;

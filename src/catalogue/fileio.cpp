@@ -61,12 +61,6 @@ const char* FileOpName(FileOp op)
 
 void SetFileFaultHook(FileFaultHook hook) { FaultHook() = std::move(hook); }
 
-bool FileExists(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 File File::OpenForReading(const std::string& path)
 {
     if (int e = Injected(FileOp::Open, path)) FailErrno(FileOp::Open, path, e);

@@ -24,9 +24,6 @@ const char* FileOpName(FileOp op);
 using FileFaultHook = std::function<int(FileOp op, const std::string& name)>;
 void SetFileFaultHook(FileFaultHook hook);
 
-// True for a regular file, also through a symbolic link.
-bool FileExists(const std::string& path);
-
 // An open file, closed (unchecked) when dropped without Close(). Errors name
 // the file by its label: the user's file name, not a temporary one.
 class File {

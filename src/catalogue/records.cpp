@@ -52,6 +52,8 @@ void CopySignificantText(const std::uint8_t* from, std::uint8_t* to)
 
 } // namespace
 
+std::int32_t RecordID(const std::uint8_t* record) { return GetInt32(record + IdAt); }
+
 void DecodeCategory(const CategoryRecord& in, TCategory& out)
 {
     out.ID = GetInt32(in.data() + IdAt);

@@ -12,6 +12,9 @@ namespace linkfold {
 using CategoryRecord = std::array<std::uint8_t, CategoryRecordSize>;
 using EntryRecord = std::array<std::uint8_t, EntryRecordSize>;
 
+// The ID (category) or CatID (entry) at the start of either kind of record.
+std::int32_t RecordID(const std::uint8_t* record);
+
 // Loading: a stored length above the text's capacity counts as the capacity;
 // the character bytes behind the length are kept as they are.
 void DecodeCategory(const CategoryRecord& in, TCategory& out);

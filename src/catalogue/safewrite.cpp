@@ -44,13 +44,9 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-std::string ProcessTag() { return std::to_string(::getpid()); }
-
-// The new file of a save for target, unique to this process.
-std::string NewFileFor(const std::string& target)
-{
-    return target + std::string(NewInfix) + ProcessTag() + std::string(NewSuffix);
-}
+// What a save appends to a file's name for its new file: unique to this
+// process, and found again by IsNewFileOf after a crash.
+std::string SaveSuffix() { return std::string(NewInfix) + std::to_string(::getpid()) + std::string(NewSuffix); }
 
 // True when name is a save's new file for the file named base.
 bool IsNewFileOf(std::string_view name, std::string_view base)
@@ -195,11 +191,12 @@ struct PlannedFile {
     std::string_view Bytes;
 };
 
-// Where a replacement of name goes and what it keeps of the file it replaces.
-PlannedFile Plan(const std::string& name, std::string_view bytes)
+// Where a replacement of name goes (its new file: the target's name and
+// suffix) and what it keeps of the file it replaces.
+PlannedFile Plan(const std::string& name, std::string_view bytes, const std::string& suffix)
 {
     PlannedFile plan{name, WriteTarget(name), {}, {}, {}, bytes};
-    plan.New = NewFileFor(plan.Target);
+    plan.New = plan.Target + suffix;
     struct stat info;
     if (::stat(plan.Target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
@@ -211,12 +208,13 @@ PlannedFile Plan(const std::string& name, std::string_view bytes)
     return plan;
 }
 
-// Writes the new file of plan, noting it in created as soon as it exists.
+// Writes the new file of plan and flushes it, noting it in created as soon
+// as it exists.
 void WriteNewFile(const PlannedFile& plan, std::vector<std::string>& created)
 {
     File file = File::CreateNew(plan.New, plan.Name, plan.Mode);
     created.push_back(plan.New);
-    // Root saving someone else's catalogue leaves it theirs.
+    // Root saving someone else's file leaves it theirs.
     if (plan.Owner && ::geteuid() == 0) (void)::fchown(file.Descriptor(), plan.Owner->first, plan.Owner->second);
     file.Write(plan.Bytes.data(), plan.Bytes.size());
     file.Flush();
@@ -242,7 +240,7 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
     FinishInterruptedSave();
 
     std::vector<PlannedFile> plans;
-    for (const NewFileContents& file : files) plans.push_back(Plan(file.Name, file.Bytes));
+    for (const NewFileContents& file : files) plans.push_back(Plan(file.Name, file.Bytes, SaveSuffix()));
     std::vector<Replacement> replacements;
     for (const PlannedFile& plan : plans) replacements.push_back({plan.New, plan.Target});
 
@@ -252,15 +250,10 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
         for (const PlannedFile& plan : plans) WriteNewFile(plan, created);
         SyncFoldersOf(replacements);
 
-        const std::string commitNew = std::string(CommitFile) + std::string(NewInfix) + ProcessTag() +
-                                      std::string(NewSuffix);
         const std::string text = CommitText(replacements);
-        File file = File::CreateNew(commitNew, CommitFile, std::nullopt);
-        created.push_back(commitNew);
-        file.Write(text);
-        file.Flush();
-        file.Close();
-        RenameFile(commitNew, CommitFile, CommitFile);
+        const PlannedFile commit{CommitFile, CommitFile, CommitFile + SaveSuffix(), {}, {}, text};
+        WriteNewFile(commit, created);
+        RenameFile(commit.New, CommitFile, CommitFile);
         created.back() = CommitFile;
         SyncFolder(".");
     } catch (const CatalogueError&) {
@@ -288,20 +281,16 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
 
 void WriteFileWhole(const std::string& path, std::string_view bytes)
 {
+    // Unique to this process and this write; never taken for a save's leftover.
     static std::atomic<unsigned> counter{0};
-    PlannedFile plan = Plan(path, bytes);
-    plan.New = plan.Target + std::string(NewInfix) + ProcessTag() + "-" + std::to_string(++counter) + ".tmp";
-    bool created = false;
+    const PlannedFile plan = Plan(path, bytes, std::string(NewInfix) + std::to_string(::getpid()) + "-" +
+                                                   std::to_string(++counter) + ".tmp");
+    std::vector<std::string> created;
     try {
-        File file = File::CreateNew(plan.New, path, plan.Mode);
-        created = true;
-        if (plan.Owner && ::geteuid() == 0) (void)::fchown(file.Descriptor(), plan.Owner->first, plan.Owner->second);
-        file.Write(bytes.data(), bytes.size());
-        file.Flush();
-        file.Close();
+        WriteNewFile(plan, created);
         RenameFile(plan.New, plan.Target, path);
     } catch (const CatalogueError&) {
-        if (created) DiscardFile(plan.New);
+        for (const std::string& file : created) DiscardFile(file);
         throw;
     }
     SyncFolder(FolderOf(plan.Target));

@@ -13,6 +13,7 @@
 #include "catalogue/invariants.h"
 #include "catalogue/tables.h"
 #include "clierror.h"
+#include "core/savedcatalogue.h"
 #include "fuzzsupport.h"
 
 using namespace linkfold;
@@ -48,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cli::ImportOutcome outcome = cli::ImportBookmarks(file, err);
     if (outcome.LinksAdded != EntCount) fuzz::Broken("added links miscounted");
     if (const std::string broken = CheckInvariants(); !broken.empty()) fuzz::Broken("after the import: " + broken);
-    const std::string before = fuzz::Snapshot();
+    const std::string before = test::CatalogueText();
     SaveCatalogue();
     ResetCatalogue();
     LoadCategories({});
     LoadEntries();
     if (!CatalogueLoadedWhole()) fuzz::Broken("the saved catalogue does not load whole");
     if (const std::string broken = CheckInvariants(); !broken.empty()) fuzz::Broken("after the reload: " + broken);
-    if (fuzz::Snapshot() != before) fuzz::Broken("save and reload changed the catalogue");
+    if (test::CatalogueText() != before) fuzz::Broken("save and reload changed the catalogue");
     return 0;
 }

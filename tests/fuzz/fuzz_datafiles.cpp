@@ -11,6 +11,7 @@
 #include "catalogue/datafiles.h"
 #include "catalogue/invariants.h"
 #include "catalogue/tables.h"
+#include "core/savedcatalogue.h"
 #include "fuzzsupport.h"
 
 using namespace linkfold;
@@ -58,10 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (Load() && CatalogueLoadedWhole()) {
         // A catalogue read whole survives a save and a reload unchanged.
-        const std::string before = fuzz::Snapshot();
+        const std::string before = test::CatalogueText();
         SaveCatalogue();
         if (!Load()) fuzz::Broken("saved files do not load");
-        if (fuzz::Snapshot() != before) fuzz::Broken("save and reload changed the catalogue");
+        if (test::CatalogueText() != before) fuzz::Broken("save and reload changed the catalogue");
     }
 
     Write(CategoryFile, bytes.substr(0, split));

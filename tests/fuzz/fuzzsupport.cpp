@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "catalogue/tables.h"
-
 namespace linkfold::fuzz {
 
 void EnterScratchFolder()
@@ -22,22 +20,6 @@ void EnterScratchFolder()
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     });
-}
-
-std::string Snapshot()
-{
-    std::string out;
-    for (int i = 1; i <= CatCount; ++i) {
-        out += std::to_string(CatTable[i].ID);
-        out.append(":").append(CatTable[i].Name.View()).append("\n");
-    }
-    for (int i = 1; i <= EntCount; ++i) {
-        const TEntry& e = EntTable[i];
-        if (e.Deleted) continue;
-        out += std::to_string(e.CatID);
-        out.append(":").append(e.Name.View()).append(":").append(e.URL.View()).append("\n");
-    }
-    return out;
 }
 
 void Broken(const std::string& what)

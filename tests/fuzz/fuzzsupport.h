@@ -9,10 +9,6 @@ namespace linkfold::fuzz {
 // Moves into a fresh folder (in memory where the system offers one) once.
 void EnterScratchFolder();
 
-// Everything a save writes back: the stored fields of the categories and of
-// the live links, in table order.
-std::string Snapshot();
-
 // Prints what broke and aborts, so libFuzzer keeps the input.
 [[noreturn]] void Broken(const std::string& what);
 
