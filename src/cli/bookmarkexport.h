@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "readablecatalogue.h"
+#include "catalogue/readablecatalogue.h"
 
 namespace linkfold::cli {
 

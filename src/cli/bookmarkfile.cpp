@@ -9,8 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "catalogue/cataloguetext.h"
+#include "catalogue/utf8.h"
+#include "charsetconversion.h"
 #include "clierror.h"
-#include "textconv.h"
 
 namespace linkfold::cli {
 namespace {
@@ -165,36 +167,12 @@ constexpr NamedCharacter NamedCharacters[] = {
     {"zwnj", 0x200C},
 };
 
-// Browsers read &#128; to &#159; as the Windows-1252 characters of those bytes.
-constexpr char16_t Windows1252High[32] = {
-    0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The character a numeric reference stands for, as browsers read it.
+// The character a numeric reference stands for, as browsers read it: &#128;
+// to &#159; as the Windows-1252 characters of those bytes.
 char32_t NumericCharacter(unsigned long value)
 {
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
-    if (value >= 0x80 && value <= 0x9F) return Windows1252High[value - 0x80];
+    if (value >= 0x80 && value <= 0x9F) return CatalogueCharacter(static_cast<unsigned char>(value));
     return static_cast<char32_t>(value);
 }
 
@@ -258,49 +236,6 @@ std::string DecodeReferences(std::string_view text)
 }
 
 // ---- Character sets ---------------------------------------------------------
-
-// Whether text is whole UTF-8 (no overlong forms, surrogates or code points
-// beyond U+10FFFF); when not, *badOffset is where it stops being.
-bool CheckUtf8(std::string_view text, std::size_t* badOffset)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        // Runs of ASCII eight bytes at a time.
-        while (i + 8 <= size) {
-            std::uint64_t block;
-            std::memcpy(&block, bytes + i, 8);
-            if (block & 0x8080808080808080ULL) break;
-            i += 8;
-        }
-        if (i >= size) break;
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead == 0xE0) length = 3, low = 0xA0;
-        else if (lead == 0xED) length = 3, high = 0x9F;
-        else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-        else if (lead == 0xF0) length = 4, low = 0x90;
-        else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-        else if (lead == 0xF4) length = 4, high = 0x8F;
-        else break;
-        if (i + length > size || bytes[i + 1] < low || bytes[i + 1] > high) break;
-        bool whole = true;
-        for (std::size_t k = 2; k < length; ++k)
-            if ((bytes[i + k] & 0xC0) != 0x80) whole = false;
-        if (!whole) break;
-        i += length;
-    }
-    if (i >= size) return true;
-    *badOffset = i;
-    return false;
-}
 
 bool IsUtf7Label(const std::string& declared)
 {
@@ -598,13 +533,13 @@ BookmarkFile ParseBookmarkFile(std::string bytes, const std::string& name)
                            "hide markup.");
     const std::string charset = CharsetToConvertFrom(declared);
     if (!charset.empty()) {
-        const Converted utf8 = CharsetToUtf8(charset, text);
+        const ConvertedText utf8 = CharsetToUtf8(charset, text);
         if (!utf8.Ok)
             throw CommandError("Cannot read " + name + " in the character set it declares: " + utf8.Problem + ".");
         bytes.clear();
         bytes.shrink_to_fit();
         reader = Read(utf8.Text, name);
-    } else if (std::size_t bad = 0; !CheckUtf8(text, &bad)) {
+    } else if (std::size_t bad = 0; !IsValidUtf8(text, &bad)) {
         throw CommandError(name + " is not a bookmarks file: it is not UTF-8 text (byte " +
                            std::to_string(bad + (markedUtf8 ? Utf8Bom.size() : 0)) +
                            " is not) and declares no other character set.");

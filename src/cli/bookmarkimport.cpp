@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/cataloguetext.h"
 #include "catalogue/edits.h"
 #include "catalogue/tables.h"
 #include "menupage/menupage.h"
-#include "textconv.h"
 
 namespace linkfold::cli {
 namespace {
@@ -89,33 +89,21 @@ std::string Shorten(const std::string& text, std::size_t max)
     return text.substr(0, end) + "...";
 }
 
+// Whether a catalogue byte stands for a control character: C0, DEL, and the
+// C1 characters of the five bytes without a Windows-1252 character.
 bool HasControlCharacter(std::string_view bytes)
 {
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return true;
+    for (const char byte : bytes) {
+        const char32_t c = CatalogueCharacter(static_cast<unsigned char>(byte));
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return true;
     }
     return false;
 }
 
-bool IsAscii(std::string_view text)
+// Text for the catalogue, or the reason it cannot be stored.
+ConvertedText StorableText(const std::string& utf8)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-// Text for the catalogue, or the reason it cannot be stored. ASCII is the
-// same in Windows-1252 and needs no conversion.
-Converted StorableText(const std::string& utf8)
-{
-    Converted text;
-    if (IsAscii(utf8)) {
-        text.Ok = true;
-        text.Text = utf8;
-    } else {
-        text = Utf8ToCatalogue(utf8);
-    }
+    ConvertedText text = Utf8ToCatalogue(utf8);
     if (text.Ok && HasControlCharacter(text.Text)) {
         text.Ok = false;
         text.Text.clear();
@@ -241,14 +229,14 @@ private:
         if (address.Kind == Scheme::Http && KeepsItsScheme(address.Rest))
             return Skip(link, "its address " + shown + " holds a second scheme behind http://");
 
-        const Converted url = StorableText(address.Stored);
+        const ConvertedText url = StorableText(address.Stored);
         if (!url.Ok) return Skip(link, "its address cannot be stored, " + url.Problem);
         std::string title = link.Title;
         if (title.empty()) {
             title = address.Rest;
             err_ << "Named the untitled link " << shown << " " << Where(link.Folder) << " after its address.\n";
         }
-        const Converted name = StorableText(title);
+        const ConvertedText name = StorableText(title);
         if (!name.Ok) return Skip(link, "its name cannot be stored, " + name.Problem);
         if (name.Text.size() > std::size_t(NameCapacity))
             err_ << "Cut the name of " << Label(link) << " to its first " << NameCapacity << " characters.\n";
@@ -309,7 +297,7 @@ private:
     void Resolve(GroupKey key, Group& group)
     {
         group.Resolved = true;
-        const Converted name = StorableText(GroupTitle(key));
+        const ConvertedText name = StorableText(GroupTitle(key));
         if (!name.Ok) {
             group.Refusal = "its name cannot be stored, " + name.Problem;
             return;

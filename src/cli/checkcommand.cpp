@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include "catalogue/catalogueerror.h"
+#include "catalogue/cataloguetext.h"
+#include "catalogue/readablecatalogue.h"
 #include "catalogue/tables.h"
 #include "checkreport.h"
 #include "clierror.h"
 #include "commands.h"
 #include "linkcheck.h"
-#include "readablecatalogue.h"
 #include "session.h"
-#include "textconv.h"
+#include "terminaltext.h"
 
 namespace linkfold::cli {
 namespace {
@@ -26,7 +27,7 @@ int ApplyUpgrades(std::vector<CheckedLink>& links, std::ostream& err)
     int written = 0;
     for (CheckedLink& link : links) {
         if (!link.UpgradedTo) continue;
-        const Converted stored = Utf8ToCatalogue(*link.UpgradedTo);
+        const ConvertedText stored = Utf8ToCatalogue(*link.UpgradedTo);
         if (!stored.Ok || stored.Text.size() > static_cast<std::size_t>(URLCapacity)) {
             err << "Not upgraded " << Printable(link.Target.Category) << " / " << Printable(link.Target.Name)
                 << ": " << Printable(*link.UpgradedTo) << " "
@@ -57,7 +58,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
         LoadCatalogue();
         WarnIfNotLoadedWhole(err);
     }
-    const std::vector<CheckTarget> targets = CheckTargets(ReadableCatalogue(LinkOrder::ByName, err));
+    const std::vector<CheckTarget> targets = CheckTargets(ReadableCatalogue(LinkOrder::ByName));
 
     CheckLimits limits;
     limits.TimeoutMs = invocation.timeoutMs;

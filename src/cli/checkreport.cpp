@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "menupage/menupage.h"
-#include "textconv.h"
+#include "terminaltext.h"
 
 namespace linkfold::cli {
 namespace {

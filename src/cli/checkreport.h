@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "linkcheck.h"
-#include "readablecatalogue.h"
+#include "catalogue/readablecatalogue.h"
 
 namespace linkfold::cli {
 

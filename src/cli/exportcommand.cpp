@@ -3,10 +3,10 @@
 #include <ostream>
 
 #include "bookmarkexport.h"
+#include "catalogue/readablecatalogue.h"
 #include "catalogue/safewrite.h"
 #include "clierror.h"
 #include "commands.h"
-#include "readablecatalogue.h"
 #include "session.h"
 
 namespace linkfold::cli {
@@ -17,7 +17,7 @@ int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
     WarnIfNotLoadedWhole(err);
     // The links in the order the page shows them, so that an import of the
     // file gives the same page again.
-    const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::AsPage, err);
+    const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::AsPage);
     const std::string text = BookmarkFileText(categories);
 
     // Standard output holds the file alone; the summary goes with the other

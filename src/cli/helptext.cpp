@@ -27,7 +27,6 @@ Commands:
       in names and addresses show escaped (\t, \n, \x1b, \u0085, ...). With
       --json, the same as JSON: {"categories": [{"name": ..., "links":
       [{"name": ..., "address": ...}]}]}, addresses without their scheme.
-      What cannot be shown is left out and named on standard error.
 
   import-bookmarks FILE
       Adds the links of FILE, a bookmarks file as browsers export it, to the

@@ -2,12 +2,12 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "catalogue/readablecatalogue.h"
 #include "clierror.h"
 #include "commands.h"
 #include "menupage/menupage.h"
-#include "readablecatalogue.h"
 #include "session.h"
-#include "textconv.h"
+#include "terminaltext.h"
 
 namespace linkfold::cli {
 namespace {
@@ -51,7 +51,7 @@ int RunList(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
     LoadCatalogue();
     WarnIfNotLoadedWhole(err);
-    const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::ByName, err);
+    const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::ByName);
     if (invocation.json)
         WriteJson(out, categories);
     else

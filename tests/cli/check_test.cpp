@@ -270,6 +270,33 @@ TEST_F(CheckCommand, NamesAndAddressesAreShownEscaped)
     EXPECT_EQ(result.Out.find('\x1b'), std::string::npos);
 }
 
+// 0x81 and 0x9D have no Windows-1252 character: they stand for the control
+// characters U+0081 and U+009D, as in the window, and are shown escaped.
+TEST_F(CheckCommand, NamesHoldingAByteWithoutACharacterAreListedExportedAndChecked)
+{
+    const std::string address = site_.At("site.test") + "/missing";
+    WriteBytes(CategoryFile, CategoryBytes(1, "Bad\x9D"));
+    WriteBytes(EntryFile, EntryBytes(1, "Odd\x81", address));
+
+    const CliResult listed = RunCli({"list"});
+    EXPECT_EQ(listed.Status, 0);
+    EXPECT_EQ(listed.Out, "Bad\\u009d\n  Odd\\u0081 - http://" + address + "\n");
+    EXPECT_EQ(listed.Err, "");
+
+    const CliResult exported = RunCli({"export-bookmarks", "out.html"});
+    EXPECT_EQ(exported.Status, 0);
+    EXPECT_EQ(exported.Out, "Wrote 1 link in 1 folder to out.html.\n");
+    EXPECT_EQ(exported.Err, "");
+    EXPECT_EQ(LinesWith(ReadBytes("out.html"), "<DT><H3>Bad\xC2\x9D</H3>"), 1);
+    EXPECT_EQ(LinesWith(ReadBytes("out.html"), "<DT><A HREF=\"http://" + address + "\">Odd\xC2\x81</A>"), 1);
+
+    const CliResult checked = RunCli({"check"});
+    EXPECT_EQ(checked.Status, 1);
+    EXPECT_EQ(checked.Out, "Bad\\u009d / Odd\\u0081 - http://" + address + ": 404 Not Found\n"
+                           "Checked 1 link: 0 fine, 1 not fine.\n");
+    EXPECT_EQ(checked.Err, "");
+}
+
 TEST_F(CheckCommand, UpgradeRewritesOnlyPermanentMovesToTheSamePlaceOverHttps)
 {
     const std::string site = site_.At("site.test");

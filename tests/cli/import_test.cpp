@@ -214,7 +214,8 @@ TEST_F(CliTest, RefusesTextOutsideWindows1252PerLinkAndPerFolder)
         Folder("Mixed", Link("http://cjk.example", "\xE6\x97\xA5\xE6\x9C\xAC") +
                             Link("http://ok.example", "Fine \xE2\x82\xAC") +
                             Link("http://xn--emoji.example/\xF0\x9F\x98\x80", "Emoji address") +
-                            Link("http://ctl.example", "Bell&#7;")) +
+                            Link("http://ctl.example", "Bell&#7;") +
+                            Link("http://c1.example", "C1 \xC2\x81")) +
         Folder("\xE2\x98\x85 Stars", Link("http://s1.example", "S1") + Link("http://s2.example", "S2")));
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Err,
@@ -223,6 +224,7 @@ TEST_F(CliTest, RefusesTextOutsideWindows1252PerLinkAndPerFolder)
               "Skipped \"Emoji address\" (in Mixed): its address cannot be stored, it holds "
               "\"\xF0\x9F\x98\x80\" (U+1F600), which Windows-1252 lacks.\n"
               "Skipped \"Bell\x07\" (in Mixed): its name cannot be stored, it holds a control character.\n"
+              "Skipped \"C1 \xC2\x81\" (in Mixed): its name cannot be stored, it holds a control character.\n"
               "Left out the folder \"\xE2\x98\x85 Stars\" with 2 links: its name cannot be stored, it holds "
               "\"\xE2\x98\x85\" (U+2605), which Windows-1252 lacks.\n");
     EXPECT_EQ(RunCli({"list"}).Out, "Mixed\n  Fine \xE2\x82\xAC - http://ok.example\n");

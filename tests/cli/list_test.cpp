@@ -1,7 +1,7 @@
 #include "catalogue/datafiles.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
-#include "textconv.h"
+#include "terminaltext.h"
 
 namespace linkfold {
 namespace {
@@ -77,21 +77,6 @@ TEST_F(ListCommand, JsonHoldsTheSameWithEveryStringEscaped)
               "}\n");
 }
 
-TEST_F(ListCommand, LeavesOutAndNamesTextWithoutWindowsCharacters)
-{
-    // 0x81 and 0x9D are the bytes Windows-1252 gives no character.
-    WriteBytes(EntryFile, EntryBytes(2, "Odd\x81", "o.example") + EntryBytes(2, "Fine", "f.example"));
-    WriteBytes(CategoryFile, CategoryBytes(2, "tools") + CategoryBytes(3, "Bad\x9D"));
-    const CliResult result = RunCli({"list"});
-    EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out, "tools\n  Fine - http://f.example\n");
-    EXPECT_EQ(result.Err,
-              "Left out the category \"Bad<0x9D>\" and its links: its name cannot be shown, it holds the byte "
-              "0x9D, which has no character in Windows-1252.\n"
-              "Left out the link \"Odd<0x81>\" in \"tools\": its name cannot be shown, it holds the byte 0x81, "
-              "which has no character in Windows-1252.\n");
-}
-
 TEST_F(CliTest, ControlCharactersFromTheDataFilesAreEscapedInEveryOutput)
 {
     WriteBytes(CategoryFile, CategoryBytes(1, "Red\x1b[31m"));
@@ -100,17 +85,20 @@ TEST_F(CliTest, ControlCharactersFromTheDataFilesAreEscapedInEveryOutput)
 
     const CliResult text = RunCli({"list"});
     EXPECT_EQ(text.Status, 0);
-    EXPECT_EQ(text.Out, "Red\\x1b[31m\n  Two\\nlines\\r - http://del\\x7f.example/\\ttab\n");
-    // The report quoting the names is escaped just the same.
-    EXPECT_EQ(text.Err, "Left out the link \"Odd<0x81>\\x1b]0;title\\x07\" in \"Red\\x1b[31m\": its name cannot be "
-                        "shown, it holds the byte 0x81, which has no character in Windows-1252.\n");
+    // 0x81, a byte without a Windows-1252 character, stands for the control
+    // character U+0081.
+    EXPECT_EQ(text.Out, "Red\\x1b[31m\n"
+                        "  Odd\\u0081\\x1b]0;title\\x07 - http://o.example\n"
+                        "  Two\\nlines\\r - http://del\\x7f.example/\\ttab\n");
+    EXPECT_EQ(text.Err, "");
 
     const CliResult json = RunCli({"list", "--json"});
     EXPECT_EQ(json.Status, 0);
     EXPECT_NE(json.Out.find("\"name\": \"Red\\u001b[31m\""), std::string::npos) << json.Out;
     EXPECT_NE(json.Out.find("\"name\": \"Two\\nlines\\r\""), std::string::npos) << json.Out;
     EXPECT_NE(json.Out.find("\"address\": \"del\\u007f.example/\\ttab\""), std::string::npos) << json.Out;
-    EXPECT_EQ(json.Err, text.Err);
+    EXPECT_NE(json.Out.find("\"name\": \"Odd\\u0081\\u001b]0;title\\u0007\""), std::string::npos) << json.Out;
+    EXPECT_EQ(json.Err, "");
 
     for (const CliResult* result : {&text, &json})
         for (const char c : result->Out + result->Err)

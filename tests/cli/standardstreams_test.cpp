@@ -29,9 +29,10 @@ protected:
     {
         CliTest::SetUp();
         std::filesystem::create_directory("data");
+        // The incomplete record at the end gives a warning to report.
         WriteBytes("data/" + std::string(CategoryFile), CategoryBytes(1, "Tools") + CategoryBytes(2, "Odd\x81"));
         WriteBytes("data/" + std::string(EntryFile), EntryBytes(1, "T", "t.example") + EntryBytes(2, "O", "o.example") +
-                                                         EntryBytes(1, "Bad\x9D", "b.example"));
+                                                         EntryBytes(1, "Bad\x9D", "b.example") + std::string(20, 'x'));
     }
 };
 
@@ -47,12 +48,12 @@ TEST_F(ExportToStandardOutput, StandardOutputHoldsTheFileAloneAndTheReportsGoToS
         EXPECT_EQ(result.Status, 0) << result.Err;
         EXPECT_EQ(result.Out, ReadBytes("out.html"));
         // What the export to a file says, the same words, on standard error.
-        EXPECT_EQ(result.Err, toFile.Err + "Wrote 1 link in 1 folder to standard output.\n");
+        EXPECT_EQ(result.Err, toFile.Err + "Wrote 3 links in 2 folders to standard output.\n");
         EXPECT_EQ(FolderNames("."), files);  // no file "-", here or in the data folder
         EXPECT_FALSE(std::filesystem::exists("data/-"));
     }
-    EXPECT_EQ(toFile.Out, "Wrote 1 link in 1 folder to " + std::filesystem::absolute("out.html").string() + ".\n");
-    EXPECT_EQ(LinesWith(toFile.Err, "Left out the "), 2) << toFile.Err;
+    EXPECT_EQ(toFile.Out, "Wrote 3 links in 2 folders to " + std::filesystem::absolute("out.html").string() + ".\n");
+    EXPECT_EQ(LinesWith(toFile.Err, "Warning: the catalogue in "), 1) << toFile.Err;
 
     // A file of that name is reached as ./-.
     ASSERT_EQ(RunCli({"--dir", "data", "export-bookmarks", "./-"}).Status, 0);

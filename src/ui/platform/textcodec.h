@@ -1,5 +1,7 @@
-// Text between the windows (QString) and the catalogue (Windows-1252 bytes),
-// converted by a table of its own: no converter library is loaded.
+// Text between the windows (QString) and the catalogue (Windows-1252 bytes):
+// Qt's own UTF-16 <-> UTF-8 around the catalogue's one codec, so the windows
+// read and refuse exactly what the command line does. No converter library
+// is loaded.
 #pragma once
 
 #include <QString>
