@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "benchstats.h"
-#include "bookmarkfile.h"
-#include "bookmarkimport.h"
+#include "bookmarks/bookmarkfile.h"
+#include "bookmarks/bookmarkimport.h"
 #include "catalogue/tables.h"
 
 namespace {
@@ -62,8 +62,8 @@ int Import(const std::string& bytes)
     ResetCatalogue();
     NullBuffer sink;
     std::ostream err(&sink);
-    const cli::BookmarkFile file = cli::ParseBookmarkFile(bytes, "bench.html");
-    return cli::ImportBookmarks(file, err).LinksAdded + int(file.Links.size());
+    const bookmarks::BookmarkFile file = bookmarks::ParseBookmarkFile(bytes, "bench.html");
+    return bookmarks::ImportBookmarks(file, err).LinksAdded + int(file.Links.size());
 }
 
 bool GumboParse(const std::string& bytes)
@@ -136,7 +136,7 @@ int main(int argc, char** argv)
         ResetCatalogue();
         NullBuffer sink;
         std::ostream err(&sink);
-        const cli::BookmarkFile file = cli::ParseBookmarkFile(File(), "bench.html");
+        const bookmarks::BookmarkFile file = bookmarks::ParseBookmarkFile(File(), "bench.html");
         std::printf("bookmarks file: %zu bytes, %zu links in %zu folders\n", File().size(), file.Links.size(),
                     file.Folders.size());
     }

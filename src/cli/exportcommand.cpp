@@ -2,7 +2,7 @@
 // or on standard output for FILE "-".
 #include <ostream>
 
-#include "bookmarkexport.h"
+#include "bookmarks/bookmarkexport.h"
 #include "catalogue/readablecatalogue.h"
 #include "catalogue/safewrite.h"
 #include "clierror.h"
@@ -18,7 +18,7 @@ int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
     // The links in the order the page shows them, so that an import of the
     // file gives the same page again.
     const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::AsPage);
-    const std::string text = BookmarkFileText(categories);
+    const std::string text = bookmarks::BookmarkFileText(categories);
 
     // Standard output holds the file alone; the summary goes with the other
     // reports. It is written as it is: WriteFileWhole replaces only regular

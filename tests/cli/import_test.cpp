@@ -4,8 +4,8 @@
 #include <map>
 
 #include "catalogue/datafiles.h"
+#include "bookmarks/bookmarkfile.h"
 #include "catalogue/folderlock.h"
-#include "bookmarkfile.h"
 #include "catalogue/safewrite.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
@@ -502,17 +502,17 @@ TEST_F(CliTest, ImportThenExportKeepsEveryWebAddress)
         ASSERT_EQ(imported.Status, 0) << imported.Err;
         ASSERT_EQ(RunCli({"--dir", "data", "export-bookmarks", "out.html"}).Status, 0);
 
-        const cli::BookmarkFile original = cli::ReadBookmarkFile(DataPath(name));
-        const cli::BookmarkFile exported = cli::ReadBookmarkFile("out.html");
+        const bookmarks::BookmarkFile original = bookmarks::ReadBookmarkFile(DataPath(name));
+        const bookmarks::BookmarkFile exported = bookmarks::ReadBookmarkFile("out.html");
         std::map<std::string, std::string> hrefByTitle;
         int webLinks = 0;
-        for (const cli::BookmarkLink& link : original.Links) {
+        for (const bookmarks::BookmarkLink& link : original.Links) {
             const std::string scheme = Lowered(link.Href.substr(0, link.Href.find("://") + 3));
             if (scheme != "http://" && scheme != "https://") continue;
             ++webLinks;
             hrefByTitle[link.Title] = link.Href;
         }
-        for (const cli::BookmarkLink& link : exported.Links) {
+        for (const bookmarks::BookmarkLink& link : exported.Links) {
             ASSERT_EQ(hrefByTitle.count(link.Title), 1u) << link.Title;
             EXPECT_EQ(link.Href, AsExported(hrefByTitle[link.Title])) << link.Title;
         }

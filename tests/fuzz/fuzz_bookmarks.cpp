@@ -7,12 +7,11 @@
 #include <streambuf>
 #include <string>
 
-#include "bookmarkfile.h"
-#include "bookmarkimport.h"
+#include "bookmarks/bookmarkfile.h"
+#include "bookmarks/bookmarkimport.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/invariants.h"
 #include "catalogue/tables.h"
-#include "clierror.h"
 #include "core/savedcatalogue.h"
 #include "fuzzsupport.h"
 
@@ -32,21 +31,21 @@ protected:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::EnterScratchFolder();
-    cli::BookmarkFile file;
+    bookmarks::BookmarkFile file;
     try {
-        file = cli::ParseBookmarkFile(std::string(reinterpret_cast<const char*>(data), size), "fuzz.html");
-    } catch (const cli::CommandError&) {
+        file = bookmarks::ParseBookmarkFile(std::string(reinterpret_cast<const char*>(data), size), "fuzz.html");
+    } catch (const bookmarks::BookmarkFileError&) {
         return 0;  // refused with a message: fine
     }
-    for (const cli::BookmarkLink& link : file.Links)
-        if (link.Folder < cli::OutsideAnyFolder || link.Folder >= int(file.Folders.size())) fuzz::Broken("link in no folder");
+    for (const bookmarks::BookmarkLink& link : file.Links)
+        if (link.Folder < bookmarks::OutsideAnyFolder || link.Folder >= int(file.Folders.size())) fuzz::Broken("link in no folder");
     for (std::size_t f = 0; f < file.Folders.size(); ++f)
         if (file.Folders[f].Parent >= int(f)) fuzz::Broken("a folder before its parent");
 
     ResetCatalogue();
     CountingBuffer sink;
     std::ostream err(&sink);
-    const cli::ImportOutcome outcome = cli::ImportBookmarks(file, err);
+    const bookmarks::ImportOutcome outcome = bookmarks::ImportBookmarks(file, err);
     if (outcome.LinksAdded != EntCount) fuzz::Broken("added links miscounted");
     if (const std::string broken = CheckInvariants(); !broken.empty()) fuzz::Broken("after the import: " + broken);
     const std::string before = test::CatalogueText();

@@ -4,7 +4,7 @@
 #include <iconv.h>
 #include <stdexcept>
 
-namespace linkfold::cli {
+namespace linkfold::bookmarks {
 namespace {
 
 // One iconv descriptor for one conversion.
@@ -88,4 +88,4 @@ ConvertedText CharsetToUtf8(const std::string& charset, std::string_view bytes)
     return result;
 }
 
-} // namespace linkfold::cli
+} // namespace linkfold::bookmarks

@@ -7,10 +7,17 @@
 // tags nest or how many attributes they carry.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace linkfold::cli {
+namespace linkfold::bookmarks {
+
+// A file that cannot be read as bookmarks; the message says why, naming it.
+class BookmarkFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 constexpr int OutsideAnyFolder = -1;
 
@@ -32,7 +39,7 @@ struct BookmarkFile {
     std::vector<BookmarkLink> Links;      // in file order
 };
 
-// Reads and parses the file at path. Throws CommandError when it cannot be
+// Reads and parses the file at path. Throws BookmarkFileError when it cannot be
 // read, is not text in UTF-8 (or in the character set it declares), declares
 // UTF-7, nests more than 1000 lists inside each other, or is not a bookmarks
 // file: it has neither the bookmark file header
@@ -42,4 +49,4 @@ BookmarkFile ReadBookmarkFile(const std::string& path);
 // The same for bytes in memory; name stands for the file in messages.
 BookmarkFile ParseBookmarkFile(std::string bytes, const std::string& name);
 
-} // namespace linkfold::cli
+} // namespace linkfold::bookmarks

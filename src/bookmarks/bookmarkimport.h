@@ -5,7 +5,7 @@
 
 #include "bookmarkfile.h"
 
-namespace linkfold::cli {
+namespace linkfold::bookmarks {
 
 struct ImportOutcome {
     int LinksAdded = 0;
@@ -34,4 +34,4 @@ struct ImportOutcome {
 // categories or MaxEnts links. The tables are left unsorted.
 ImportOutcome ImportBookmarks(const BookmarkFile& file, std::ostream& err);
 
-} // namespace linkfold::cli
+} // namespace linkfold::bookmarks

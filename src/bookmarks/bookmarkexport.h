@@ -6,11 +6,11 @@
 
 #include "catalogue/readablecatalogue.h"
 
-namespace linkfold::cli {
+namespace linkfold::bookmarks {
 
 // A bookmarks file in UTF-8 with its charset declared: one folder per
 // category, in the order given, each link's address as the page writes it
 // (an https address as it is stored, any other with "http://" in front).
 std::string BookmarkFileText(const std::vector<ReadableCategory>& categories);
 
-} // namespace linkfold::cli
+} // namespace linkfold::bookmarks

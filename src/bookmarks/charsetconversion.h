@@ -7,10 +7,10 @@
 
 #include "catalogue/cataloguetext.h"
 
-namespace linkfold::cli {
+namespace linkfold::bookmarks {
 
 // From a named character set (as a file declares it) to UTF-8. Refuses a
 // character set iconv does not know and bytes that do not convert.
 ConvertedText CharsetToUtf8(const std::string& charset, std::string_view bytes);
 
-} // namespace linkfold::cli
+} // namespace linkfold::bookmarks

@@ -13,7 +13,7 @@
 #include "catalogue/tables.h"
 #include "menupage/menupage.h"
 
-namespace linkfold::cli {
+namespace linkfold::bookmarks {
 namespace {
 
 constexpr const char* DefaultRootName = "Bookmarks";
@@ -377,4 +377,4 @@ ImportOutcome ImportBookmarks(const BookmarkFile& file, std::ostream& err)
     return Importer(file, err).Run();
 }
 
-} // namespace linkfold::cli
+} // namespace linkfold::bookmarks

@@ -4,7 +4,7 @@
 
 #include "menupage/menupage.h"
 
-namespace linkfold::cli {
+namespace linkfold::bookmarks {
 namespace {
 
 // Text and attribute values: the characters that would end or break them.
@@ -47,4 +47,4 @@ std::string BookmarkFileText(const std::vector<ReadableCategory>& categories)
     return text;
 }
 
-} // namespace linkfold::cli
+} // namespace linkfold::bookmarks
