@@ -15,11 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "linkcheck.h"
+#include "linkcheck/nameresolution.h"
+#include "linkcheck/transfers.h"
 
 namespace {
 
-using namespace linkfold::cli;
+using namespace linkfold::linkcheck;
 constexpr int Links = 400;
 
 // A server on one loopback address that answers 200 after the delay.

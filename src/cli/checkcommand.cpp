@@ -12,12 +12,19 @@
 #include "checkreport.h"
 #include "clierror.h"
 #include "commands.h"
-#include "linkcheck.h"
+#include "linkcheck/httpsupgrade.h"
+#include "linkcheck/transfers.h"
 #include "session.h"
 #include "terminaltext.h"
 
 namespace linkfold::cli {
 namespace {
+
+using linkcheck::CheckAddresses;
+using linkcheck::CheckLimits;
+using linkcheck::CheckOutcome;
+using linkcheck::CheckProgress;
+using linkcheck::CheckTarget;
 
 // Writes the upgrades into the tables; returns how many were written. One
 // that cannot be stored (too long, characters the catalogue lacks) is named
@@ -41,10 +48,6 @@ int ApplyUpgrades(std::vector<CheckedLink>& links, std::ostream& err)
     return written;
 }
 
-} // namespace
-
-namespace {
-
 int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
     // Only --upgrade writes; it holds the folder's lock from before the load
@@ -58,7 +61,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
         LoadCatalogue();
         WarnIfNotLoadedWhole(err);
     }
-    const std::vector<CheckTarget> targets = CheckTargets(ReadableCatalogue(LinkOrder::ByName));
+    const std::vector<CheckTarget> targets = linkcheck::CheckTargets(ReadableCatalogue(LinkOrder::ByName));
 
     CheckLimits limits;
     limits.TimeoutMs = invocation.timeoutMs;
@@ -90,7 +93,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     for (std::size_t i = 0; i < targets.size(); ++i) {
         links.push_back({targets[i], outcomes[i], std::nullopt});
         allFine = allFine && outcomes[i].Fine();
-        if (invocation.upgrade) links.back().UpgradedTo = HttpsUpgrade(targets[i], outcomes[i]);
+        if (invocation.upgrade) links.back().UpgradedTo = linkcheck::HttpsUpgrade(targets[i], outcomes[i]);
     }
     if (invocation.upgrade && ApplyUpgrades(links, err) > 0) SaveInListOrder();
 

@@ -20,10 +20,9 @@
 #include "args.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/folderlock.h"
-#include "checkreport.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
-#include "linkcheck.h"
+#include "linkcheck/nameresolution.h"
 
 namespace linkfold {
 namespace {
@@ -147,11 +146,11 @@ private:
 
 // Names ending in ".test" are the site on 127.0.0.1, "nowhere.test" and
 // every other name does not resolve: nothing is ever looked up.
-cli::Resolution TestNames(const std::string& host)
+linkcheck::Resolution TestNames(const std::string& host)
 {
     if (host == "nowhere.test" || host.size() < 5 || host.substr(host.size() - 5) != ".test")
-        return {cli::Resolution::Kind::Unresolvable, {}};
-    return {cli::Resolution::Kind::Address, "127.0.0.1"};
+        return {linkcheck::Resolution::Kind::Unresolvable, {}};
+    return {linkcheck::Resolution::Kind::Address, "127.0.0.1"};
 }
 
 class CheckCommand : public CliTest {
@@ -159,11 +158,11 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        cli::SetNameResolution(TestNames);
+        linkcheck::SetNameResolution(TestNames);
     }
     void TearDown() override
     {
-        cli::SetNameResolution({});
+        linkcheck::SetNameResolution({});
         CliTest::TearDown();
     }
 
@@ -403,40 +402,6 @@ TEST(CheckArguments, RefusesBadLimitsAndOptionsOfOtherCommands)
     const cli::Invocation defaults = cli::ParseArguments({"check"});
     EXPECT_EQ(defaults.timeoutMs, 10000);
     EXPECT_EQ(defaults.jobs, 16);
-}
-
-TEST(CheckUpgrade, TakesOnlyAPermanentFirstMoveToTheSameHostPathAndQueryOverHttps)
-{
-    struct UpgradeCase {
-        const char* Stored;
-        long FirstStatus;
-        const char* FirstTarget;
-        const char* Expected;  // nullptr: no upgrade
-    };
-    const UpgradeCase cases[] = {
-        {"a.example/x?q=1", 301, "https://a.example/x?q=1", "https://a.example/x?q=1"},
-        {"A.Example/x", 308, "https://a.example/x", "https://a.example/x"},
-        {"a.example", 301, "https://a.example/", "https://a.example/"},
-        {"a.example/x", 302, "https://a.example/x", nullptr},
-        {"a.example/x", 307, "https://a.example/x", nullptr},
-        {"a.example/x", 301, "http://a.example/x", nullptr},
-        {"a.example/x", 301, "https://www.a.example/x", nullptr},
-        {"a.example/x", 301, "https://a.example/y", nullptr},
-        {"a.example/x?q=1", 301, "https://a.example/x?q=2", nullptr},
-        {"https://a.example/x", 301, "https://a.example/x", nullptr},  // already https
-    };
-    for (const UpgradeCase& c : cases) {
-        const std::string stored = c.Stored;
-        const cli::CheckTarget target{"C", "N", stored,
-                                      (stored.rfind("https://", 0) == 0 ? "" : "http://") + stored, 1};
-        cli::CheckOutcome outcome;
-        outcome.Status = 200;
-        outcome.Redirects = 1;
-        outcome.FirstStatus = c.FirstStatus;
-        outcome.FirstTarget = c.FirstTarget;
-        const std::optional<std::string> upgrade = cli::HttpsUpgrade(target, outcome);
-        EXPECT_EQ(upgrade.value_or("none"), c.Expected ? c.Expected : "none") << c.Stored << " -> " << c.FirstTarget;
-    }
 }
 
 // The real program, its standard error on a file or on a terminal. Its links

@@ -1,4 +1,4 @@
-#include "linkcheck.h"
+#include "transfers.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -9,52 +9,22 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
-namespace linkfold::cli {
+#include "addressparts.h"
+#include "httpstatus.h"
+#include "nameresolution.h"
+
+namespace linkfold::linkcheck {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-NameResolver& Resolver()
-{
-    static NameResolver resolver;
-    return resolver;
-}
 
 void InitialiseCurlOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct UrlParts {
-    bool Ok = false;
-    std::string Scheme, Host, Port;
-};
-
-UrlParts PartsOf(const std::string& url)
-{
-    UrlParts parts;
-    CURLU* handle = curl_url();
-    if (!handle) return parts;
-    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        char *scheme = nullptr, *host = nullptr, *port = nullptr;
-        if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-            curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
-            parts.Ok = true;
-            parts.Scheme = scheme;
-            parts.Host = host;
-            parts.Port = port;
-            for (char& c : parts.Host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(port);
-    }
-    curl_url_cleanup(handle);
-    return parts;
 }
 
 bool IsNumericAddress(const std::string& host)
@@ -209,23 +179,23 @@ private:
         for (auto it = waiting_.begin(); it != waiting_.end() && static_cast<int>(active_.size()) < limits_.Jobs;) {
             const std::size_t link = *it;
             LinkState& state = links_[link];
-            const UrlParts parts = PartsOf(state.Url);
-            if (!parts.Ok || (parts.Scheme != "http" && parts.Scheme != "https")) {
+            const std::optional<AddressParts> parts = PartsOf(state.Url);
+            if (!parts || (parts->Scheme != "http" && parts->Scheme != "https")) {
                 it = waiting_.erase(it);
                 Fail(link, state.Outcome.Redirects > 0 ? CheckOutcome::Failure::BadRedirect : CheckOutcome::Failure::Other,
                      "not an http or https address");
                 continue;
             }
-            if (perHost_[parts.Host] >= limits_.PerHost) {
+            if (perHost_[parts->Host] >= limits_.PerHost) {
                 ++it;
                 continue;
             }
             it = waiting_.erase(it);
-            Start(link, parts);
+            Start(link, *parts);
         }
     }
 
-    void Start(std::size_t link, const UrlParts& parts)
+    void Start(std::size_t link, const AddressParts& parts)
     {
         LinkState& state = links_[link];
         if (!state.Started) {
@@ -238,7 +208,7 @@ private:
         auto transfer = std::make_unique<Transfer>();
         transfer->Link = link;
         transfer->Host = parts.Host;
-        const NameResolver& resolver = Resolver();
+        const NameResolver& resolver = CurrentNameResolution();
         if (resolver && !IsNumericAddress(parts.Host)) {
             const Resolution resolution = resolver(parts.Host);
             if (resolution.How == Resolution::Kind::Unresolvable)
@@ -332,8 +302,6 @@ private:
 
 } // namespace
 
-void SetNameResolution(NameResolver resolver) { Resolver() = std::move(resolver); }
-
 std::vector<CheckOutcome> CheckAddresses(const std::vector<std::string>& urls, const CheckLimits& limits,
                                          const CheckProgress& progress)
 {
@@ -342,24 +310,4 @@ std::vector<CheckOutcome> CheckAddresses(const std::vector<std::string>& urls, c
     return checker.Run();
 }
 
-std::string StandardReason(long status)
-{
-    static const std::map<long, const char*> reasons = {
-        {200, "OK"}, {201, "Created"}, {202, "Accepted"}, {203, "Non-Authoritative Information"},
-        {204, "No Content"}, {206, "Partial Content"}, {300, "Multiple Choices"}, {301, "Moved Permanently"},
-        {302, "Found"}, {303, "See Other"}, {304, "Not Modified"}, {307, "Temporary Redirect"},
-        {308, "Permanent Redirect"}, {400, "Bad Request"}, {401, "Unauthorized"}, {402, "Payment Required"},
-        {403, "Forbidden"}, {404, "Not Found"}, {405, "Method Not Allowed"}, {406, "Not Acceptable"},
-        {407, "Proxy Authentication Required"}, {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"},
-        {411, "Length Required"}, {412, "Precondition Failed"}, {413, "Content Too Large"},
-        {414, "URI Too Long"}, {415, "Unsupported Media Type"}, {418, "I'm a teapot"},
-        {421, "Misdirected Request"}, {425, "Too Early"}, {426, "Upgrade Required"}, {429, "Too Many Requests"},
-        {451, "Unavailable For Legal Reasons"}, {500, "Internal Server Error"}, {501, "Not Implemented"},
-        {502, "Bad Gateway"}, {503, "Service Unavailable"}, {504, "Gateway Timeout"},
-        {505, "HTTP Version Not Supported"},
-    };
-    const auto found = reasons.find(status);
-    return found == reasons.end() ? std::string() : found->second;
-}
-
-} // namespace linkfold::cli
+} // namespace linkfold::linkcheck

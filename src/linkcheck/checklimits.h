@@ -1,0 +1,16 @@
+// How a check behaves toward the servers it asks.
+#pragma once
+
+#include <string>
+
+namespace linkfold::linkcheck {
+
+struct CheckLimits {
+    long TimeoutMs = 10000;  // per link, all its requests together
+    int Jobs = 16;           // connections in all
+    int PerHost = 2;         // connections to one host name
+    int MaxRedirects = 10;
+    std::string UserAgent;
+};
+
+} // namespace linkfold::linkcheck
