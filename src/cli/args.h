@@ -33,7 +33,4 @@ struct Invocation {
 // message for the user.
 Invocation ParseArguments(const std::vector<std::string>& args);
 
-// The palette colour of that name (any letter case), or nothing.
-std::optional<TColor> PaletteColorNamed(std::string name);
-
 } // namespace linkfold::cli

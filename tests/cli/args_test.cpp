@@ -2,6 +2,7 @@
 
 #include "args.h"
 #include "clitest.h"
+#include "commandoptions.h"
 
 namespace linkfold {
 namespace {
@@ -71,6 +72,7 @@ TEST_F(CliTest, WrongCommandLinesExitWithStatusTwoAndWriteNothing)
         {{"-x", "list"}, "Unknown option -x"},
         {{"build", "--color1", "pink"}, "Unknown colour \"pink\" for --color1; the palette is: black, maroon,"},
         {{"build", "--color2"}, "--color2 needs a value."},
+        {{"--dir", "data", "check", "--timeout"}, "--timeout needs a value."},
         {{"build", "--dir="}, "--dir needs a value that is not empty"},
         {{"--dir=", "build"}, "--dir needs a value that is not empty"},
         {{"build", "--link-color", ""}, "--link-color needs a value that is not empty"},
@@ -78,6 +80,7 @@ TEST_F(CliTest, WrongCommandLinesExitWithStatusTwoAndWriteNothing)
         {{"build", "--json"}, "--json belongs to the commands list and check only"},
         {{"list", "--json=yes"}, "--json takes no value"},
         {{"--version=2"}, "--version takes no value"},
+        {{"check", "--upgrade=no"}, "--upgrade takes no value"},
         {{"import-bookmarks"}, "import-bookmarks needs the name of a bookmarks file"},
         {{"export-bookmarks", "a.html", "b.html"}, "export-bookmarks takes one file, not 2"},
         {{"build", "menu.htm"}, "build takes no file, but \"menu.htm\" was given"},
