@@ -93,9 +93,10 @@ std::string Shorten(const std::string& text, std::size_t max)
 // C1 characters of the five bytes without a Windows-1252 character.
 bool HasControlCharacter(std::string_view bytes)
 {
-    for (const char byte : bytes) {
-        const char32_t c = CatalogueCharacter(static_cast<unsigned char>(byte));
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return true;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0 && CatalogueCharacter(byte) < 0xA0))
+            return true;
     }
     return false;
 }

@@ -31,6 +31,14 @@ std::string HexByte(unsigned char byte)
     return text;
 }
 
+// How many bytes from text[at] on are ASCII, the same in both: copied whole.
+std::size_t AsciiRun(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    return end - at;
+}
+
 } // namespace
 
 char32_t CatalogueCharacter(unsigned char byte)
@@ -50,12 +58,11 @@ std::string CatalogueToUtf8(std::string_view bytes)
 {
     std::string utf8;
     utf8.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value < 0x80)
-            utf8 += byte;
-        else
-            AppendUtf8(utf8, CatalogueCharacter(value));
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t ascii = AsciiRun(bytes, at);
+        utf8.append(bytes, at, ascii);
+        at += ascii;
+        if (at < bytes.size()) AppendUtf8(utf8, CatalogueCharacter(static_cast<unsigned char>(bytes[at++])));
     }
     return utf8;
 }
@@ -65,6 +72,10 @@ ConvertedText Utf8ToCatalogue(std::string_view utf8)
     ConvertedText result;
     result.Text.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t ascii = AsciiRun(utf8, at);
+        result.Text.append(utf8, at, ascii);
+        at += ascii;
+        if (at == utf8.size()) break;
         const Utf8Character character = ReadUtf8Character(utf8, at);
         if (character.Length == 0) {
             result.Text.clear();
