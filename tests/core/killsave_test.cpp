@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <random>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -43,6 +44,8 @@ struct KillRun {
     int Kills;
     int FlushMicroseconds;  // added to every flush; 0: the disk as it is
 };
+
+void PrintTo(const KillRun& run, std::ostream* out) { *out << run.Name; }
 
 // Every flush of a file or a folder takes that much longer.
 FileFaultHook SlowDisk(int flushMicroseconds)

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <ostream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -88,6 +89,8 @@ struct ReaderRun {
     const char* Name;
     bool ThroughLinks;  // the saver reaches the files through links from another folder
 };
+
+void PrintTo(const ReaderRun& run, std::ostream* out) { *out << run.Name; }
 
 class Readers : public InMemoryTempDir, public ::testing::WithParamInterface<ReaderRun> {};
 
