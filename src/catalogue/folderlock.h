@@ -41,7 +41,7 @@ public:
     ~DataFolderLock();
 
 private:
-    explicit DataFolderLock(std::vector<int> slots) : slots_(std::move(slots)) {}
+    explicit DataFolderLock(std::vector<int> held) : slots_(std::move(held)) {}
     std::vector<int> slots_;  // one per folder
 };
 
