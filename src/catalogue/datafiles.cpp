@@ -1,10 +1,10 @@
 #include "datafiles.h"
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
 
 #include "catalogueerror.h"
@@ -34,53 +34,93 @@ std::int32_t LoadedLastCatID = 0;
 // costs, whatever the record count.
 constexpr std::size_t RecordsPerBlock = 4096;
 
-// False for a missing file (nothing to load); throws for a name that is there
-// but leads nowhere a file can be read from.
-bool DataFileThere(const char* path)
-{
-    struct stat info;
-    if (::lstat(path, &info) != 0) {
-        if (errno == ENOENT) return false;
-        throw CatalogueError(std::string("Cannot open ") + path + ": " + std::strerror(errno));
-    }
-    if (S_ISLNK(info.st_mode) && ::stat(path, &info) != 0 && errno == ENOENT)
-        throw CatalogueError(std::string("Cannot open ") + path +
-                             ": it is a symbolic link to a file that does not exist");
-    return true;
-}
-
 // Calls onRecord with every whole record of the file, in order, and notes the
-// bytes of a trailing fragment. onFirst runs before the first record when the
-// file holds one.
-template <std::size_t Size, class OnFirst, class OnRecord>
-void ReadRecords(File file, LoadReport& report, OnFirst onFirst, OnRecord onRecord)
+// bytes of a trailing fragment. The buffer takes no more than the file needs
+// (at least one record, at most a block), and is not filled before the reads.
+template <std::size_t Size, class OnRecord>
+void ReadRecords(File& file, LoadReport& report, OnRecord onRecord)
 {
-    if (file.Size() >= static_cast<long long>(Size)) onFirst();
-    std::vector<std::uint8_t> buffer(Size * RecordsPerBlock);
+    const auto fileSize = static_cast<unsigned long long>(std::max(file.Size(), 0LL));
+    const auto capacity = static_cast<std::size_t>(std::clamp<unsigned long long>(fileSize, Size, Size * RecordsPerBlock));
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     std::size_t filled = 0;
     for (;;) {
-        const std::size_t got = file.ReadSome(buffer.data() + filled, buffer.size() - filled);
+        const std::size_t got = file.ReadSome(buffer.get() + filled, capacity - filled);
         filled += got;
         const std::size_t whole = filled - filled % Size;
-        for (std::size_t at = 0; at < whole; at += Size) onRecord(buffer.data() + at);
-        std::memmove(buffer.data(), buffer.data() + whole, filled - whole);
+        for (std::size_t at = 0; at < whole; at += Size) onRecord(buffer.get() + at);
+        std::memmove(buffer.get(), buffer.get() + whole, filled - whole);
         filled -= whole;
         if (got == 0) break;
     }
     report.FragmentBytes = static_cast<long long>(filled);
-    file.Close();
 }
 
-// Loads one data file into state; a file that cannot be read is noted, not raised.
-template <std::size_t Size, class OnFirst, class OnRecord>
-void LoadFile(const char* path, LoadState& state, OnFirst onFirst, OnRecord onRecord)
+// What a load takes from one data file: the bytes of the whole records that
+// fit the table, and an account of the rest.
+struct FileRecords {
+    std::vector<std::uint8_t> Kept;
+    bool HoldsARecord = false;  // at least one whole record when opened
+    std::optional<std::int32_t> HighestID;  // of every whole record read
+    LoadReport Report;
+};
+
+// Reads file i of files; a file that cannot be read is noted, not raised.
+template <std::size_t Size>
+FileRecords ReadDataFile(FilesOfOneSave& files, std::size_t i, int slots)
 {
-    state = LoadState{};
-    state.Attempted = true;
+    FileRecords records;
+    const std::size_t keep = static_cast<std::size_t>(slots) * Size;
     try {
-        if (DataFileThere(path)) ReadRecords<Size>(File::OpenForReading(path), state.Report, onFirst, onRecord);
+        File* file = files.Opened(i);
+        if (file == nullptr) return records;
+        const long long size = file->Size();
+        records.HoldsARecord = size >= static_cast<long long>(Size);
+        records.Kept.reserve(std::min(keep, static_cast<std::size_t>(size) / Size * Size));
+        ReadRecords<Size>(*file, records.Report, [&](const std::uint8_t* bytes) {
+            const std::int32_t id = RecordID(bytes);
+            if (!records.HighestID || id > *records.HighestID) records.HighestID = id;
+            if (records.Kept.size() >= keep) {
+                ++records.Report.RecordsLeftOut;
+                return;
+            }
+            records.Kept.insert(records.Kept.end(), bytes, bytes + Size);
+        });
     } catch (const CatalogueError& failure) {
-        state.Report.Unreadable = failure.what();
+        records.Report.Unreadable = failure.what();
+    }
+    return records;
+}
+
+// Both data files as one save left them.
+struct CatalogueFiles {
+    FileRecords Categories;
+    FileRecords Entries;
+};
+
+CatalogueFiles ReadCatalogueFiles()
+{
+    return ReadAsOneSave({CategoryFile, EntryFile}, [](FilesOfOneSave& files) {
+        CatalogueFiles read;
+        read.Categories = ReadDataFile<CategoryRecordSize>(files, 0, MaxCats);
+        read.Entries = ReadDataFile<EntryRecordSize>(files, 1, MaxEnts);
+        return read;
+    });
+}
+
+// The entries read together with the categories by the last LoadCategories,
+// for the LoadEntries after it: the window fills its category list between
+// the two, and both must come from the same save.
+std::optional<FileRecords> PendingEntries;
+
+// Decodes the kept records of a file, one after the other.
+template <class Record, class Decode>
+void DecodeKept(const FileRecords& records, Decode decode)
+{
+    Record record;
+    for (std::size_t at = 0; at < records.Kept.size(); at += record.size()) {
+        std::memcpy(record.data(), records.Kept.data() + at, record.size());
+        decode(record);
     }
 }
 
@@ -150,7 +190,7 @@ Copy CopyRecords(const char* from, Clean clean)
         File file = File::OpenForReading(from);
         copy.Opened = true;
         LoadReport report;
-        ReadRecords<Size>(std::move(file), report, [] {}, [&](const std::uint8_t* bytes) {
+        ReadRecords<Size>(file, report, [&](const std::uint8_t* bytes) {
             std::array<std::uint8_t, Size> record;
             std::memcpy(record.data(), bytes, Size);
             const auto cleaned = clean(record);
@@ -174,9 +214,12 @@ LoadReport LoadCategories(const std::function<void()>& notify)
     for (int i = 1; i <= MaxCats; ++i) CatTable[i] = TCategory{};
     EntryLoad = LoadState{};  // a new load of the whole catalogue begins
     LoadedLastCatID = 0;
+    PendingEntries.reset();
 
+    CatalogueFiles files;
     try {
         FinishInterruptedSave();
+        files = ReadCatalogueFiles();
     } catch (const CatalogueError& failure) {
         // The files may be half way through a save: read neither, replace neither.
         CategoryLoad = LoadState{true, LoadReport{0, 0, failure.what()}};
@@ -184,20 +227,13 @@ LoadReport LoadCategories(const std::function<void()>& notify)
         return CategoryLoad.Report;
     }
 
-    LoadFile<CategoryRecordSize>(
-        CategoryFile, CategoryLoad, [&] { if (notify) notify(); },
-        [&](const std::uint8_t* bytes) {
-            const std::int32_t id = RecordID(bytes);
-            if (id > LastCatID) LastCatID = id;
-            if (CatCount == MaxCats) {
-                ++CategoryLoad.Report.RecordsLeftOut;
-                return;
-            }
-            CategoryRecord record;
-            std::memcpy(record.data(), bytes, record.size());
-            DecodeCategory(record, CatTable[CatCount + 1]);
-            ++CatCount;
-        });
+    CategoryLoad = LoadState{true, files.Categories.Report};
+    if (files.Categories.HoldsARecord && notify) notify();
+    DecodeKept<CategoryRecord>(files.Categories, [](const CategoryRecord& record) {
+        DecodeCategory(record, CatTable[++CatCount]);
+    });
+    if (files.Categories.HighestID && *files.Categories.HighestID > LastCatID) LastCatID = *files.Categories.HighestID;
+    PendingEntries = std::move(files.Entries);
     LoadedLastCatID = LastCatID;
     return CategoryLoad.Report;
 }
@@ -208,22 +244,29 @@ LoadReport LoadEntries()
     EntCount = 0;
     if (EntryLoad.Attempted && !EntryLoad.Report.Unreadable.empty()) return EntryLoad.Report;
 
-    LoadFile<EntryRecordSize>(EntryFile, EntryLoad, [] {}, [&](const std::uint8_t* bytes) {
-        const std::int32_t catID = RecordID(bytes);
-        if (catID > LastCatID) LastCatID = catID;
-        if (EntCount == MaxEnts) {
-            ++EntryLoad.Report.RecordsLeftOut;
-            return;
+    FileRecords entries;
+    if (PendingEntries) {
+        entries = std::move(*PendingEntries);
+        PendingEntries.reset();
+    } else {
+        try {
+            entries = ReadAsOneSave({EntryFile}, [](FilesOfOneSave& files) {
+                return ReadDataFile<EntryRecordSize>(files, 0, MaxEnts);
+            });
+        } catch (const CatalogueError& failure) {
+            entries.Report.Unreadable = failure.what();
         }
-        EntryRecord record;
-        std::memcpy(record.data(), bytes, record.size());
-        TEntry& entry = EntTable[EntCount + 1];
+    }
+
+    EntryLoad = LoadState{true, entries.Report};
+    DecodeKept<EntryRecord>(entries, [](const EntryRecord& record) {
+        TEntry& entry = EntTable[++EntCount];
         DecodeEntry(record, entry);
         if (const std::int32_t slot = CategorySlotOfID(entry.CatID)) ++CatTable[slot].NumEntries;
-        ++EntCount;
         entry.Slot = EntCount;
         entry.Deleted = false;
     });
+    if (entries.HighestID && *entries.HighestID > LastCatID) LastCatID = *entries.HighestID;
     LoadedLastCatID = LastCatID;
     return EntryLoad.Report;
 }

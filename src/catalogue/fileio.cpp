@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -40,7 +42,26 @@ int Injected(FileOp op, const std::string& label)
     return FaultHook() ? FaultHook()(op, label) : 0;
 }
 
+// The append-only and immutable marks of path; none where the file system
+// keeps no such marks or the file cannot be opened to ask.
+int InodeMarks(const std::string& path, int openFlags)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
+    if (fd < 0) return 0;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
+    ::close(fd);
+    return flags & (FS_APPEND_FL | FS_IMMUTABLE_FL);
+}
+
 } // namespace
+
+FileIdentity IdentityAt(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return FileIdentity{errno, 0, 0};
+    return FileIdentity{0, info.st_dev, info.st_ino};
+}
 
 const char* FileOpName(FileOp op)
 {
@@ -61,17 +82,17 @@ const char* FileOpName(FileOp op)
 
 void SetFileFaultHook(FileFaultHook hook) { FaultHook() = std::move(hook); }
 
-File File::OpenForReading(const std::string& path)
+File File::OpenForReading(const std::string& path, const std::string& label)
 {
-    if (int e = Injected(FileOp::Open, path)) FailErrno(FileOp::Open, path, e);
+    if (int e = Injected(FileOp::Open, label)) FailErrno(FileOp::Open, label, e);
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) FailErrno(FileOp::Open, path, errno);
-    File file(fd, path, path);
+    if (fd < 0) FailErrno(FileOp::Open, label, errno);
+    File file(fd, path, label);
     struct stat info;
-    if (::fstat(fd, &info) != 0) FailErrno(FileOp::Open, path, errno);
-    if (S_ISDIR(info.st_mode)) Fail(FileOp::Open, path, "it is a folder, not a file");
-    if (!S_ISREG(info.st_mode)) Fail(FileOp::Open, path, "it is not a regular file");
+    if (::fstat(fd, &info) != 0) FailErrno(FileOp::Open, label, errno);
+    if (S_ISDIR(info.st_mode)) Fail(FileOp::Open, label, "it is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) Fail(FileOp::Open, label, "it is not a regular file");
     return file;
 }
 
@@ -105,6 +126,13 @@ long long File::Size()
     struct stat info;
     if (::fstat(fd_, &info) != 0) FailErrno(FileOp::Read, label_, errno);
     return info.st_size;
+}
+
+FileIdentity File::Identity() const
+{
+    struct stat info;
+    if (::fstat(fd_, &info) != 0) return FileIdentity{errno, 0, 0};
+    return FileIdentity{0, info.st_dev, info.st_ino};
 }
 
 std::size_t File::ReadSome(void* buffer, std::size_t n)
@@ -185,6 +213,23 @@ void RequireWritable(const std::string& path, const std::string& label)
     if (::stat(path.c_str(), &info) != 0) return;  // nothing there to protect
     if ((info.st_mode & 0222) == 0) Fail(FileOp::Access, label, "it is read-only");
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) FailErrno(FileOp::Access, label, errno);
+}
+
+void RequireRenamable(const std::string& path, const std::string& label)
+{
+    const std::string folder = FolderOf(path);
+    struct stat folderInfo;
+    if (::stat(folder.c_str(), &folderInfo) != 0) return;  // creating the new file says why
+    struct stat fileInfo;
+    const bool exists = ::stat(path.c_str(), &fileInfo) == 0;
+    const uid_t self = ::geteuid();
+    // Root may replace anyone's file; everybody else only their own, or any
+    // in a folder of their own.
+    if (exists && (folderInfo.st_mode & S_ISVTX) != 0 && self != 0 && fileInfo.st_uid != self &&
+        folderInfo.st_uid != self)
+        Fail(FileOp::Access, label, "it belongs to another user, in a folder where only a file's owner may replace it");
+    if (InodeMarks(folder, O_DIRECTORY) != 0) Fail(FileOp::Access, label, "its folder is marked append-only or immutable");
+    if (exists && InodeMarks(path, 0) != 0) Fail(FileOp::Access, label, "it is marked append-only or immutable");
 }
 
 std::string WriteTarget(const std::string& path)

@@ -13,6 +13,19 @@
 
 namespace linkfold {
 
+// Which file a name leads to (device and inode), or why it leads to none.
+// While a file is open its inode cannot be given to another file, so an
+// identity taken from an open file stays unique until it is closed.
+struct FileIdentity {
+    int Error = 0;  // errno of the look-up; 0 when the name leads to a file
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of what path leads to, following symbolic links.
+FileIdentity IdentityAt(const std::string& path);
+
 enum class FileOp { Open, Create, Read, Write, Flush, Close, Rename, Remove, Access, SyncFolder };
 
 const char* FileOpName(FileOp op);
@@ -30,7 +43,8 @@ class File {
 public:
     // An existing regular file, read only (nothing else is ever opened for
     // reading). Anything else, a FIFO or a device, is refused without blocking.
-    static File OpenForReading(const std::string& path);
+    static File OpenForReading(const std::string& path) { return OpenForReading(path, path); }
+    static File OpenForReading(const std::string& path, const std::string& label);
     // A new file that must not exist yet: with the given permission bits, or
     // without them with the usual ones for a new file (0666 less the umask).
     static File CreateNew(const std::string& path, const std::string& label, std::optional<mode_t> mode);
@@ -40,6 +54,7 @@ public:
     ~File();
 
     long long Size();
+    FileIdentity Identity() const;
     // Up to n bytes; 0 only at the end of the file.
     std::size_t ReadSome(void* buffer, std::size_t n);
     void Write(const void* data, std::size_t n);
@@ -67,6 +82,13 @@ void SyncFolder(const std::string& folder);
 // the process has no write access to, or one without any write permission
 // bit (protected by its owner, even against root).
 void RequireWritable(const std::string& path, const std::string& label);
+
+// Refuses, naming the file, to go on when a new file beside path could not
+// be renamed over it: in a sticky folder, a file of another user in a folder
+// that is not the process's own; a file or folder marked append-only or
+// immutable. Found before anything is written, so a save never stops half
+// way for it.
+void RequireRenamable(const std::string& path, const std::string& label);
 
 // Where writing to path really lands: the file a symbolic link points to
 // (followed to its end, also when that end does not exist yet), or path itself.

@@ -1,11 +1,15 @@
-// One writer per data folder: a lock on "linkfold.lock" in the working
-// folder, held by the window for its whole run and by every command that
-// changes the catalogue. It is an operating-system lock (flock), so the
-// kernel lets go of it when its process ends, however it ends.
+// One writer per catalogue: a lock on "linkfold.lock" in the folder that
+// really holds the data files (where their symbolic links lead; in both
+// folders when the two files live apart), so every window and command that
+// reaches the same files, through whatever folder, shares it. Held by the
+// window for its whole run and by every command that changes the catalogue.
+// It is an operating-system lock (flock), so the kernel lets go of it when
+// its process ends, however it ends.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalogueerror.h"
 
@@ -25,9 +29,9 @@ private:
 
 class DataFolderLock {
 public:
-    // Takes the lock of the working folder; throws FolderBusy when it is
-    // held. A folder where no lock file can be made (a read-only one) is
-    // taken without one: nothing can be saved there anyway.
+    // Takes the lock of the catalogue of the working folder; throws
+    // FolderBusy when it is held. A folder where no lock file can be made (a
+    // read-only one) is taken without one: nothing can be saved there anyway.
     static DataFolderLock Acquire();
     // The same, or nothing when the lock is held elsewhere.
     static std::optional<DataFolderLock> TryAcquire();
@@ -37,11 +41,11 @@ public:
     ~DataFolderLock();
 
 private:
-    explicit DataFolderLock(int slot) : slot_(slot) {}
-    int slot_;
+    explicit DataFolderLock(std::vector<int> held) : slots_(std::move(held)) {}
+    std::vector<int> slots_;  // one per folder
 };
 
-// True when this process holds the working folder's lock.
+// True when this process holds the lock of the working folder's catalogue.
 bool DataFolderLockedHere();
 
 // For one save: nothing when this process holds the lock already, otherwise

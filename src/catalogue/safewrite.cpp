@@ -1,16 +1,20 @@
 #include "safewrite.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <optional>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogueerror.h"
 #include "datafiles.h"
-#include "fileio.h"
 #include "folderlock.h"
 
 namespace linkfold {
@@ -20,22 +24,21 @@ constexpr std::string_view CommitHeader = "LINKFOLD COMMIT 1\n";
 constexpr std::string_view CommitEnd = "END\n";
 constexpr std::string_view NewInfix = ".linkfold-";
 constexpr std::string_view NewSuffix = ".new";
+constexpr std::string_view TemporarySuffix = ".tmp";
 
 // The files a save may replace; a commit record naming others is not acted on.
 const char* const SavedFiles[] = {CategoryFile, EntryFile, CategoryCopyFile, EntryCopyFile};
-
-bool AllDigits(std::string_view text)
-{
-    if (text.empty()) return false;
-    for (const char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
 
 std::string BaseName(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// name in folder, as bare as it can be said from the working folder.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    return folder == "." ? name : folder + "/" + name;
 }
 
 bool Exists(const std::string& path)
@@ -44,20 +47,106 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    const FileIdentity first = IdentityAt(a);
+    return first.Error == 0 && first == IdentityAt(b);
+}
+
+// The same name in the same folder, however each path reaches it; the file
+// itself need not exist yet.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    return BaseName(a) == BaseName(b) && SameFolder(FolderOf(a), FolderOf(b));
+}
+
+// False for a missing data file (nothing to load); throws for a name that is
+// there but leads nowhere a file can be read from.
+bool DataFileThere(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT) return false;
+        throw CatalogueError("Cannot open " + path + ": " + std::strerror(errno));
+    }
+    if (S_ISLNK(info.st_mode) && ::stat(path.c_str(), &info) != 0 && errno == ENOENT)
+        throw CatalogueError("Cannot open " + path + ": it is a symbolic link to a file that does not exist");
+    return true;
+}
+
+// Where the commit record of the catalogue's saves lives: the folder that
+// really holds "category.dat".
+std::string CommitFolder() { return FolderOf(WriteTarget(CategoryFile)); }
+
+// True when the process with that pid has ended (or never could be one).
+bool ProcessEnded(long long pid)
+{
+    if (pid <= 0 || pid > INT_MAX) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// For a name that this program makes for a file base, base + ".linkfold-" +
+// pid + rest: the pid of its maker and the rest.
+struct OwnName {
+    long long Pid;
+    std::string_view Rest;
+};
+
+std::optional<OwnName> SplitOwnName(std::string_view name, std::string_view base)
+{
+    if (name.size() <= base.size() + NewInfix.size() || name.substr(0, base.size()) != base) return std::nullopt;
+    name.remove_prefix(base.size());
+    if (name.substr(0, NewInfix.size()) != NewInfix) return std::nullopt;
+    name.remove_prefix(NewInfix.size());
+    std::size_t digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+    if (digits == 0) return std::nullopt;
+    long long pid = LLONG_MAX;  // too many digits for a pid: no process has it
+    if (digits < 19) std::from_chars(name.data(), name.data() + digits, pid);
+    return OwnName{pid, name.substr(digits)};
+}
+
 // What a save appends to a file's name for its new file: unique to this
-// process, and found again by IsNewFileOf after a crash.
+// process, and found again by SaverOfNewFile after a crash.
 std::string SaveSuffix() { return std::string(NewInfix) + std::to_string(::getpid()) + std::string(NewSuffix); }
 
-// True when name is a save's new file for the file named base.
-bool IsNewFileOf(std::string_view name, std::string_view base)
+// The pid of the save whose new file for base this is, or nothing when it is none.
+std::optional<long long> SaverOfNewFile(std::string_view name, std::string_view base)
 {
-    if (name.size() <= base.size() + NewInfix.size() + NewSuffix.size()) return false;
-    if (name.substr(0, base.size()) != base) return false;
-    name.remove_prefix(base.size());
-    if (name.substr(0, NewInfix.size()) != NewInfix) return false;
-    name.remove_prefix(NewInfix.size());
-    if (name.substr(name.size() - NewSuffix.size()) != NewSuffix) return false;
-    return AllDigits(name.substr(0, name.size() - NewSuffix.size()));
+    const std::optional<OwnName> own = SplitOwnName(name, base);
+    if (!own || own->Rest != NewSuffix) return std::nullopt;
+    return own->Pid;
+}
+
+// The temporary name of one whole-file write: unique to this process and
+// this write.
+std::string TemporaryName(const std::string& target, unsigned serial)
+{
+    return target + std::string(NewInfix) + std::to_string(::getpid()) + "-" + std::to_string(serial) +
+           std::string(TemporarySuffix);
+}
+
+// The pid of the writer whose temporary file for base this is, or nothing.
+std::optional<long long> WriterOfTemporary(std::string_view name, std::string_view base)
+{
+    const std::optional<OwnName> own = SplitOwnName(name, base);
+    if (!own || own->Rest.size() <= 1 + TemporarySuffix.size() || own->Rest.front() != '-') return std::nullopt;
+    std::string_view serial = own->Rest.substr(1);
+    if (serial.substr(serial.size() - TemporarySuffix.size()) != TemporarySuffix) return std::nullopt;
+    serial.remove_suffix(TemporarySuffix.size());
+    for (const char c : serial)
+        if (c < '0' || c > '9') return std::nullopt;
+    return own->Pid;
+}
+
+// Calls found with every name in folder.
+template <class Found>
+void ForEachName(const std::string& folder, Found found)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) found(std::string_view(entry->d_name));
+    ::closedir(dir);
 }
 
 struct Leftover {
@@ -65,34 +154,34 @@ struct Leftover {
     std::string Label;
 };
 
-// New files of saves that never finished: beside every file a save may
-// replace, and the commit record's own new file.
+// New files of saves that never finished and whose process has ended: beside
+// every file a save may replace, and the commit record's own new file. This
+// process is between saves whenever it looks, so its own count as ended.
 std::vector<Leftover> FindLeftovers()
 {
-    std::vector<std::pair<std::string, std::string>> wanted;  // folder, base name
-    std::vector<std::string> labels;
+    struct Wanted {
+        std::string Folder, Base, Label;
+    };
+    std::vector<Wanted> wanted;
     for (const char* name : SavedFiles) {
         const std::string target = WriteTarget(name);
-        wanted.emplace_back(FolderOf(target), BaseName(target));
-        labels.emplace_back(name);
+        wanted.push_back({FolderOf(target), BaseName(target), name});
     }
-    wanted.emplace_back(".", CommitFile);
-    labels.emplace_back(CommitFile);
+    wanted.push_back({CommitFolder(), CommitFile, CommitFile});
 
     std::set<std::string> folders;
-    for (const auto& [folder, base] : wanted) folders.insert(folder);
+    for (const Wanted& w : wanted) folders.insert(w.Folder);
     std::vector<Leftover> found;
-    for (const std::string& folder : folders) {
-        DIR* dir = ::opendir(folder.c_str());
-        if (dir == nullptr) continue;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string_view name = entry->d_name;
-            for (std::size_t i = 0; i < wanted.size(); ++i)
-                if (wanted[i].first == folder && IsNewFileOf(name, wanted[i].second))
-                    found.push_back({folder + "/" + std::string(name), labels[i]});
-        }
-        ::closedir(dir);
-    }
+    const pid_t self = ::getpid();
+    for (const std::string& folder : folders)
+        ForEachName(folder, [&](std::string_view name) {
+            for (const Wanted& w : wanted) {
+                if (w.Folder != folder) continue;
+                const std::optional<long long> saver = SaverOfNewFile(name, w.Base);
+                if (saver && (*saver == self || ProcessEnded(*saver)))
+                    found.push_back({InFolder(folder, std::string(name)), w.Label});
+            }
+        });
     return found;
 }
 
@@ -101,23 +190,37 @@ struct Replacement {
     std::string To;    // the file it replaces
 };
 
-std::string ReadWholeFile(const char* path)
+std::string ReadAll(File& file)
 {
-    File file = File::OpenForReading(path);
     std::string text;
     char buffer[4096];
     while (const std::size_t got = file.ReadSome(buffer, sizeof buffer)) text.append(buffer, got);
-    file.Close();
     return text;
 }
 
-std::string CommitText(const std::vector<Replacement>& replacements)
+// How the commit record names a file: by its bare name when it lies in the
+// record's own folder (as in every catalogue without links), otherwise by its
+// full path, so that every folder reaching the files reads the record alike.
+std::string NameInRecord(const std::string& path, const std::string& commitFolder)
+{
+    if (SameFolder(FolderOf(path), commitFolder)) return BaseName(path);
+    const std::unique_ptr<char, decltype(&std::free)> folder(::realpath(FolderOf(path).c_str(), nullptr), &std::free);
+    if (!folder) throw CatalogueError(std::string("Cannot write ") + CommitFile + ": " + std::strerror(errno));
+    return std::string(folder.get()) + "/" + BaseName(path);
+}
+
+std::string PathFromRecord(const std::string& name, const std::string& commitFolder)
+{
+    return !name.empty() && name.front() == '/' ? name : InFolder(commitFolder, name);
+}
+
+std::string CommitText(const std::vector<Replacement>& replacements, const std::string& commitFolder)
 {
     std::string text(CommitHeader);
     for (const Replacement& r : replacements) {
-        text += r.From;
+        text += NameInRecord(r.From, commitFolder);
         text += '\0';
-        text += r.To;
+        text += NameInRecord(r.To, commitFolder);
         text += '\0';
     }
     text += CommitEnd;
@@ -125,8 +228,8 @@ std::string CommitText(const std::vector<Replacement>& replacements)
 }
 
 // The replacements of a complete commit record, each checked to be a save of
-// this folder's files; nothing for a record that was never completed.
-std::optional<std::vector<Replacement>> ParseCommit(const std::string& text)
+// this catalogue's files; nothing for a record that was never completed.
+std::optional<std::vector<Replacement>> ParseCommit(const std::string& text, const std::string& commitFolder)
 {
     if (text.size() < CommitHeader.size() + CommitEnd.size() || text.compare(0, CommitHeader.size(), CommitHeader) != 0 ||
         text.compare(text.size() - CommitEnd.size(), CommitEnd.size(), CommitEnd) != 0)
@@ -144,11 +247,13 @@ std::optional<std::vector<Replacement>> ParseCommit(const std::string& text)
 
     std::vector<Replacement> replacements;
     for (std::size_t i = 0; i < fields.size(); i += 2) {
-        Replacement r{fields[i], fields[i + 1]};
+        const std::string& from = fields[i];
+        const std::string& to = fields[i + 1];
+        Replacement r{PathFromRecord(from, commitFolder), PathFromRecord(to, commitFolder)};
         bool known = false;
-        for (const char* name : SavedFiles) known = known || WriteTarget(name) == r.To;
-        if (!known || r.From.compare(0, r.To.size(), r.To) != 0 ||
-            !IsNewFileOf(BaseName(r.From), BaseName(r.To)) || FolderOf(r.From) != FolderOf(r.To))
+        for (const char* name : SavedFiles) known = known || SameFile(WriteTarget(name), r.To);
+        if (!known || from.compare(0, to.size(), to) != 0 || !SaverOfNewFile(BaseName(from), BaseName(to)) ||
+            FolderOf(from) != FolderOf(to))
             throw CatalogueError(std::string(CommitFile) +
                                  " names files that are not this folder's catalogue; it was left as it is. "
                                  "Remove it to open the catalogue.");
@@ -157,29 +262,32 @@ std::optional<std::vector<Replacement>> ParseCommit(const std::string& text)
     return replacements;
 }
 
-void SyncFoldersOf(const std::vector<Replacement>& replacements)
+void SyncFoldersOf(const std::vector<Replacement>& replacements, const std::string& commitFolder)
 {
-    std::set<std::string> folders{"."};
+    std::set<std::string> folders{commitFolder};
     for (const Replacement& r : replacements) folders.insert(FolderOf(r.To));
     for (const std::string& folder : folders) SyncFolder(folder);
 }
 
 // Under the lock: completes what a commit record names, then clears away
-// every leftover of the save.
+// every leftover of a save that has ended.
 void FinishUnderLock()
 {
-    if (Exists(CommitFile)) {
-        const auto replacements = ParseCommit(ReadWholeFile(CommitFile));
+    const std::string folder = CommitFolder();
+    const std::string record = InFolder(folder, CommitFile);
+    if (Exists(record)) {
+        File file = File::OpenForReading(record, CommitFile);
+        const auto replacements = ParseCommit(ReadAll(file), folder);
         if (replacements) {
             // A new file that is gone was renamed before the interruption.
             for (const Replacement& r : *replacements)
                 if (Exists(r.From)) RenameFile(r.From, r.To, BaseName(r.To));
-            SyncFoldersOf(*replacements);
+            SyncFoldersOf(*replacements, folder);
         }
-        RemoveFile(CommitFile, CommitFile);
+        RemoveFile(record, CommitFile);
     }
     for (const Leftover& leftover : FindLeftovers()) RemoveFile(leftover.Path, leftover.Label);
-    SyncFolder(".");
+    SyncFolder(folder);
 }
 
 struct PlannedFile {
@@ -192,7 +300,8 @@ struct PlannedFile {
 };
 
 // Where a replacement of name goes (its new file: the target's name and
-// suffix) and what it keeps of the file it replaces.
+// suffix) and what it keeps of the file it replaces. Refuses before anything
+// is written when the new file could not take the old one's place.
 PlannedFile Plan(const std::string& name, std::string_view bytes, const std::string& suffix)
 {
     PlannedFile plan{name, WriteTarget(name), {}, {}, {}, bytes};
@@ -205,6 +314,7 @@ PlannedFile Plan(const std::string& name, std::string_view bytes, const std::str
         plan.Mode = info.st_mode & 07777;
         plan.Owner.emplace(info.st_uid, info.st_gid);
     }
+    RequireRenamable(plan.Target, name);
     return plan;
 }
 
@@ -221,11 +331,24 @@ void WriteNewFile(const PlannedFile& plan, std::vector<std::string>& created)
     file.Close();
 }
 
+// Temporary files of writes of target whose process has ended: a crash left
+// them, and nobody will rename them into place.
+void ClearStaleTemporaries(const std::string& target)
+{
+    const std::string folder = FolderOf(target);
+    const std::string base = BaseName(target);
+    const pid_t self = ::getpid();
+    ForEachName(folder, [&](std::string_view name) {
+        const std::optional<long long> writer = WriterOfTemporary(name, base);
+        if (writer && *writer != self && ProcessEnded(*writer)) DiscardFile(InFolder(folder, std::string(name)));
+    });
+}
+
 } // namespace
 
 void FinishInterruptedSave()
 {
-    if (!Exists(CommitFile) && FindLeftovers().empty()) return;
+    if (!Exists(InFolder(CommitFolder(), CommitFile)) && FindLeftovers().empty()) return;
     if (DataFolderLockedHere()) {
         FinishUnderLock();
         return;
@@ -234,11 +357,86 @@ void FinishInterruptedSave()
     if (std::optional<DataFolderLock> lock = DataFolderLock::TryAcquire()) FinishUnderLock();
 }
 
+FilesOfOneSave::FilesOfOneSave(const std::vector<std::string>& names)
+{
+    const std::string folder = CommitFolder();
+    recordPath_ = InFolder(folder, CommitFile);
+    recordSeen_ = IdentityAt(recordPath_);
+    std::vector<Replacement> replacements;
+    if (recordSeen_.Error == 0) {
+        try {
+            record_.emplace(File::OpenForReading(recordPath_, CommitFile));
+            recordSeen_ = record_->Identity();
+            replacements = ParseCommit(ReadAll(*record_), folder).value_or(std::vector<Replacement>{});
+        } catch (const CatalogueError&) {
+            // Gone since it was seen: the check afterwards sees that too.
+            if (IdentityAt(recordPath_).Error != ENOENT) throw;
+            record_.reset();
+        }
+    }
+
+    for (const std::string& name : names) {
+        Entry entry{name, {}, {}, {}, {}};
+        const std::string target = WriteTarget(name);
+        for (const Replacement& r : replacements)
+            if (SameFile(r.To, target)) entry.NewFile = r.From;
+        try {
+            if (!entry.NewFile.empty()) {
+                try {
+                    entry.Opened.emplace(File::OpenForReading(entry.NewFile, name));
+                } catch (const CatalogueError&) {
+                    // Renamed into place already: the file itself is the new one.
+                    if (IdentityAt(entry.NewFile).Error != ENOENT) throw;
+                }
+            }
+            if (!entry.Opened && DataFileThere(name)) entry.Opened.emplace(File::OpenForReading(name));
+        } catch (const CatalogueError& failure) {
+            entry.Failure.emplace(failure);
+        }
+        entry.Seen = entry.Opened ? entry.Opened->Identity() : IdentityAt(name);
+        files_.push_back(std::move(entry));
+    }
+}
+
+File* FilesOfOneSave::Opened(std::size_t i)
+{
+    Entry& entry = files_.at(i);
+    if (entry.Failure) throw *entry.Failure;
+    return entry.Opened ? &*entry.Opened : nullptr;
+}
+
+bool FilesOfOneSave::Unchanged() const
+{
+    if (IdentityAt(recordPath_) != recordSeen_) return false;
+    for (const Entry& entry : files_) {
+        if (IdentityAt(entry.Name) == entry.Seen) continue;
+        // The committed new file that was read still waits to be renamed into place.
+        if (entry.Opened && !entry.NewFile.empty() && IdentityAt(entry.NewFile) == entry.Seen) continue;
+        return false;
+    }
+    return true;
+}
+
+void WaitToReadAgain(int attempt, const std::vector<std::string>& names)
+{
+    // A save replaces the files in a moment; a reader that keeps meeting one
+    // waits a little longer each time, and gives up after some seconds.
+    constexpr int Attempts = 300;
+    if (attempt >= Attempts) {
+        std::string list;
+        for (std::size_t i = 0; i < names.size(); ++i) list += (i == 0 ? "" : " and ") + names[i];
+        throw CatalogueError("Cannot read " + list + ": they were replaced again and again while being read");
+    }
+    if (attempt > 1) ::usleep(static_cast<useconds_t>(std::min(attempt, 10) * 1000));
+}
+
 void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
 {
     const std::optional<DataFolderLock> lock = LockForSave();
     FinishInterruptedSave();
 
+    const std::string folder = CommitFolder();
+    const std::string record = InFolder(folder, CommitFile);
     std::vector<PlannedFile> plans;
     for (const NewFileContents& file : files) plans.push_back(Plan(file.Name, file.Bytes, SaveSuffix()));
     std::vector<Replacement> replacements;
@@ -248,14 +446,14 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
     std::vector<std::string> created;
     try {
         for (const PlannedFile& plan : plans) WriteNewFile(plan, created);
-        SyncFoldersOf(replacements);
+        SyncFoldersOf(replacements, folder);
 
-        const std::string text = CommitText(replacements);
-        const PlannedFile commit{CommitFile, CommitFile, CommitFile + SaveSuffix(), {}, {}, text};
+        const std::string text = CommitText(replacements, folder);
+        const PlannedFile commit{CommitFile, record, record + SaveSuffix(), {}, {}, text};
         WriteNewFile(commit, created);
-        RenameFile(commit.New, CommitFile, CommitFile);
-        created.back() = CommitFile;
-        SyncFolder(".");
+        RenameFile(commit.New, record, CommitFile);
+        created.back() = record;
+        SyncFolder(folder);
     } catch (const CatalogueError&) {
         // The commit record goes first: without it the new files are leftovers.
         for (auto path = created.rbegin(); path != created.rend(); ++path) DiscardFile(*path);
@@ -265,9 +463,9 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
     // Committed: the new files replace the old ones, now or at the next start.
     try {
         for (const PlannedFile& plan : plans) RenameFile(plan.New, plan.Target, plan.Name);
-        SyncFoldersOf(replacements);
-        RemoveFile(CommitFile, CommitFile);
-        SyncFolder(".");
+        SyncFoldersOf(replacements, folder);
+        RemoveFile(record, CommitFile);
+        SyncFolder(folder);
     } catch (const CatalogueError& failure) {
         try {
             FinishUnderLock();
@@ -283,8 +481,11 @@ void WriteFileWhole(const std::string& path, std::string_view bytes)
 {
     // Unique to this process and this write; never taken for a save's leftover.
     static std::atomic<unsigned> counter{0};
-    const PlannedFile plan = Plan(path, bytes, std::string(NewInfix) + std::to_string(::getpid()) + "-" +
-                                                   std::to_string(++counter) + ".tmp");
+    PlannedFile plan = Plan(path, bytes, "");
+    ClearStaleTemporaries(plan.Target);
+    // A name left by an ended process that had this one's pid is passed over.
+    do plan.New = TemporaryName(plan.Target, ++counter);
+    while (Exists(plan.New));
     std::vector<std::string> created;
     try {
         WriteNewFile(plan, created);

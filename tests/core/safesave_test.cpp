@@ -16,6 +16,7 @@
 #include "catalogue/datafiles.h"
 #include "catalogue/folderlock.h"
 #include "catalogue/safewrite.h"
+#include "processes.h"
 #include "recordbytes.h"
 #include "savedcatalogue.h"
 #include "testsupport.h"
@@ -40,38 +41,6 @@ std::set<std::string> Leftovers()
     }
     return found;
 }
-
-// A child process that holds the folder's lock until it is killed.
-class LockHolder {
-public:
-    LockHolder()
-    {
-        int ready[2];
-        if (::pipe(ready) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            const DataFolderLock lock = DataFolderLock::Acquire();
-            (void)!::write(ready[1], "x", 1);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        char byte;
-        (void)!::read(ready[0], &byte, 1);
-        ::close(ready[0]);
-    }
-    ~LockHolder() { Kill(); }
-    void Kill()
-    {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 class SafeSave : public InTempDir {
 protected:
@@ -201,13 +170,14 @@ void SafeSave::FailAtEveryStep(bool originalsExist)
 TEST_F(SafeSave, AFailingStepLeavesTheOldFilesOrFinishesTheSave) { FailAtEveryStep(true); }
 TEST_F(SafeSave, AFailingStepOfAFirstSaveCreatesNothingOrFinishesTheSave) { FailAtEveryStep(false); }
 
-// Stops a save dead right after its commit record is in place.
-void StopRightAfterTheCommit()
+// Stops a save dead right after its commit record is in place, or, with
+// categoryRenamed, once "category.dat" was renamed into place too.
+void StopAfterTheCommit(bool categoryRenamed = false)
 {
     bool committed = false;
     SetFileFaultHook([&](FileOp op, const std::string& name) -> int {
-        if (committed) throw SimulatedCrash{};
-        committed = op == FileOp::Rename && name == CommitFile;
+        if (committed && (!categoryRenamed || (op == FileOp::Rename && name == EntryFile))) throw SimulatedCrash{};
+        committed = committed || (op == FileOp::Rename && name == CommitFile);
         return 0;
     });
     EXPECT_THROW(SaveCatalogue(), SimulatedCrash);
@@ -220,13 +190,13 @@ TEST_F(SafeSave, ACommitRecordCutShortIsNoCommit)
     PutOldFiles(true);
     const std::string oldText = OldText(true);
     SetUpNewCatalogue();
-    StopRightAfterTheCommit();
+    StopAfterTheCommit();
     const std::string record = ReadBytes(CommitFile);
     for (const std::size_t kept : {std::size_t(0), std::size_t(5), record.size() / 2, record.size() - 1}) {
         SCOPED_TRACE(kept);
         PutOldFiles(true);
         SetUpNewCatalogue();
-        StopRightAfterTheCommit();
+        StopAfterTheCommit();
         WriteBytes(CommitFile, record.substr(0, kept));
         EXPECT_EQ(LoadedAfterRestart(), oldText);
         EXPECT_EQ(Leftovers(), std::set<std::string>{});
@@ -237,7 +207,7 @@ TEST_F(SafeSave, ACommitRecordNamingOtherFilesIsNotActedOn)
 {
     PutOldFiles(true);
     SetUpNewCatalogue();
-    StopRightAfterTheCommit();
+    StopAfterTheCommit();
     WriteBytes("victim.txt", "keep me");
     std::string record = ReadBytes(CommitFile);
     const std::string target = std::string(EntryFile) + '\0';
@@ -260,23 +230,29 @@ TEST_F(SafeSave, ACommitRecordNamingOtherFilesIsNotActedOn)
     EXPECT_EQ(ReadBytes(EntryFile), oldEnts_);
 }
 
-TEST_F(SafeSave, AReaderLeavesAnInterruptedSaveToTheLockHolder)
+TEST_F(SafeSave, AReaderLeavesAnInterruptedSaveToTheLockHolderAndReadsWhatItCommitted)
 {
-    PutOldFiles(true);
-    const std::string oldText = OldText(true);
-    SetUpNewCatalogue();
-    const std::string newText = CatalogueText();
-    StopRightAfterTheCommit();
-    const std::set<std::string> traces = Leftovers();
-    EXPECT_EQ(traces.count(CommitFile), 1u);
+    for (const bool categoryRenamed : {false, true}) {
+        SCOPED_TRACE(categoryRenamed ? "stopped between the renames" : "stopped right after the commit");
+        PutOldFiles(true);
+        const std::string oldText = OldText(true);
+        SetUpNewCatalogue();
+        const std::string newText = CatalogueText();
+        ASSERT_NE(newText, oldText);
+        StopAfterTheCommit(categoryRenamed);
+        const std::set<std::string> traces = Leftovers();
+        EXPECT_EQ(traces.count(CommitFile), 1u);
+        EXPECT_EQ(ReadBytes(CategoryFile) == oldCats_, !categoryRenamed);
+        EXPECT_EQ(ReadBytes(EntryFile), oldEnts_);
 
-    LockHolder holder;
-    EXPECT_EQ(LoadedAfterRestart(), oldText);  // the files as they stand
-    EXPECT_EQ(Leftovers(), traces);
-    holder.Kill();  // the kernel lets go of the lock of a dead process
-    EXPECT_EQ(LoadedAfterRestart(), newText);
-    EXPECT_NE(newText, oldText);
-    EXPECT_EQ(Leftovers(), std::set<std::string>{});
+        LockHolder holder;
+        // The new files the commit record names, whichever are in place yet.
+        EXPECT_EQ(LoadedAfterRestart(), newText);
+        EXPECT_EQ(Leftovers(), traces);
+        holder.Kill();  // the kernel lets go of the lock of a dead process
+        EXPECT_EQ(LoadedAfterRestart(), newText);
+        EXPECT_EQ(Leftovers(), std::set<std::string>{});
+    }
 }
 
 TEST_F(SafeSave, OneHolderOfTheLockAtATime)
@@ -309,6 +285,54 @@ TEST_F(SafeSave, OneHolderOfTheLockAtATime)
     EXPECT_EQ(Leftovers(), std::set<std::string>{});
     holder.Kill();
     EXPECT_TRUE(DataFolderLock::TryAcquire().has_value());
+}
+
+TEST_F(SafeSave, OneLockForTheFilesWhicheverFolderLeadsToThem)
+{
+    // "files" holds a catalogue that "one" and "two" link to; "apart" links
+    // to its categories and to the links of "other".
+    for (const char* folder : {"files", "one", "two", "apart", "other"}) fs::create_directory(folder);
+    WriteBytes("files/category.dat", oldCats_);
+    WriteBytes("files/entry.dat", oldEnts_);
+    WriteBytes("other/entry.dat", oldEnts_);
+    for (const char* folder : {"one", "two", "apart"}) fs::create_symlink("../files/category.dat", fs::path(folder) / CategoryFile);
+    for (const char* folder : {"one", "two"}) fs::create_symlink("../files/entry.dat", fs::path(folder) / EntryFile);
+    fs::create_symlink("../other/entry.dat", "apart/entry.dat");
+    const fs::path top = fs::current_path();
+    const auto lockable = [&](const char* folder) {
+        fs::current_path(top / folder);
+        const bool free = DataFolderLock::TryAcquire().has_value();
+        fs::current_path(top);
+        return free;
+    };
+
+    {
+        LockHolder window("one");
+        for (const char* folder : {"one", "two", "files", "apart"}) EXPECT_FALSE(lockable(folder)) << folder;
+        EXPECT_TRUE(lockable("other"));
+        fs::current_path(top / "two");
+        AddCategory(2, "Theirs");
+        EXPECT_THROW(SaveCatalogue(), FolderBusy);
+        fs::current_path(top);
+        EXPECT_EQ(ReadBytes("files/category.dat"), oldCats_);
+    }
+    {
+        // Files in two folders take both folders' locks.
+        LockHolder command("other");
+        EXPECT_FALSE(lockable("apart"));
+        EXPECT_TRUE(lockable("files"));
+    }
+    for (const char* folder : {"one", "two", "files", "apart", "other"}) EXPECT_TRUE(lockable(folder)) << folder;
+
+    // In this process too: a lock taken through one folder covers the others.
+    fs::current_path(top / "one");
+    const DataFolderLock lock = DataFolderLock::Acquire();
+    fs::current_path(top / "two");
+    EXPECT_TRUE(DataFolderLockedHere());
+    EXPECT_THROW(DataFolderLock::Acquire(), FolderBusy);
+    SaveCatalogue();
+    fs::current_path(top);
+    EXPECT_EQ(ReadBytes("files/category.dat"), CategoryBytes(2, "Theirs"));
 }
 
 TEST_F(SafeSave, AFileWrittenWholeIsReplacedWholeOrNotAtAll)

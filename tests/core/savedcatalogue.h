@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "catalogue/datafiles.h"
 #include "catalogue/tables.h"
 #include "core/cataloguebuilder.h"
 
@@ -46,6 +47,23 @@ inline std::string CatalogueText()
         text.append(EntTable[i].Name.View()).append(" ").append(EntTable[i].URL.View()).append("\n");
     }
     return text;
+}
+
+// The generation of the catalogue one load gives (both loaders, without the
+// lock, as linkfold-cli reads): -1 when it is not one whole generation of
+// that shape, for instance the categories of one save with the links of
+// another.
+inline int LoadedGeneration(int categories, int links)
+{
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    if (CatCount != categories || EntCount != links || CatCount == 0) return -1;
+    const std::string loaded = CatalogueText();
+    const int generation = (CatTable[1].ID - 1) / 100;
+    ResetCatalogue();
+    FillGeneration(generation, categories, links);
+    return CatalogueText() == loaded ? generation : -1;
 }
 
 } // namespace linkfold::test

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         previous_ = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "linkfold-XXXXXX").string();
+        std::string pattern = (Base() / "linkfold-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         std::filesystem::current_path(folder_);
@@ -43,10 +43,24 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
+    // Where the test's folder is made.
+    virtual std::filesystem::path Base() const { return std::filesystem::temp_directory_path(); }
     std::filesystem::path folder_;
 
 private:
     std::filesystem::path previous_;
+};
+
+// A folder in memory where the system offers one: for tests that save
+// thousands of times, which a disk that flushes slowly would stretch.
+inline std::filesystem::path MemoryFolder()
+{
+    return std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+}
+
+class InMemoryTempDir : public InTempDir {
+protected:
+    std::filesystem::path Base() const override { return MemoryFolder(); }
 };
 
 inline std::string ReadBytes(const std::string& path)
