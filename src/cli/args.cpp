@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "clierror.h"
@@ -119,14 +118,6 @@ void Require(bool allowed, const char* option, const char* onlyFor)
 }
 
 } // namespace
-
-std::optional<TColor> PaletteColorNamed(std::string name)
-{
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const PaletteColor& color : Palette)
-        if (name == color.Name) return color.Value;
-    return std::nullopt;
-}
 
 Invocation ParseArguments(const std::vector<std::string>& args)
 {

@@ -34,6 +34,6 @@ struct Invocation {
 Invocation ParseArguments(const std::vector<std::string>& args);
 
 // The palette colour of that name (any letter case), or nothing.
-std::optional<TColor> PaletteColorNamed(std::string name);
+using linkfold::PaletteColorNamed;
 
 } // namespace linkfold::cli

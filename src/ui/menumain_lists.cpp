@@ -5,6 +5,7 @@
 
 #include "catalogue/ordering.h"
 #include "catalogue/tables.h"
+#include "menupage/menupage.h"
 #include "ui/menumain.h"
 #include "ui/platform/listbox.h"
 #include "ui/platform/textcodec.h"
@@ -37,8 +38,10 @@ void TfrmMain::FillEntryList(std::int32_t catID)
 {
     lstEntry->Clear();
     FillEntryView(catID);
+    // Each link's tool tip is its whole address as the page opens it.
     for (std::int32_t i = 1; i <= ViewCount; ++i)
-        lstEntry->Append(FromCatalogueText(EntView[i].Name.View()));
+        lstEntry->Append(FromCatalogueText(EntView[i].Name.View()),
+                         FromCatalogueText(AddressToOpen(EntView[i].URL.View())));
     lstEntry->SetItemIndex(0);
     // Edit and Delete only while there is a link to act on.
     btnEditEnt->setEnabled(ViewCount > 0);

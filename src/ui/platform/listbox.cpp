@@ -2,6 +2,7 @@
 
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <stdexcept>
 #include <string>
 
@@ -59,10 +60,11 @@ void LfListBox::Clear()
     clear();
 }
 
-void LfListBox::Append(const QString& text)
+void LfListBox::Append(const QString& text, const QString& toolTip)
 {
     ProgramChange change(programChanging_);
     addItem(text);
+    if (!toolTip.isEmpty()) item(count() - 1)->setToolTip(Qt::convertFromPlainText(toolTip, Qt::WhiteSpaceNoWrap));
 }
 
 QString LfListBox::ItemText(int index) const

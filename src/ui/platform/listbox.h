@@ -13,7 +13,9 @@ public:
     explicit LfListBox(QWidget* parent = nullptr);
 
     void Clear();
-    void Append(const QString& text);
+    // toolTip, when given, shows as it is (never read as markup) while the
+    // pointer rests on the item.
+    void Append(const QString& text, const QString& toolTip = {});
     int Count() const { return count(); }
     // Every row this many pixels high, whatever the font asks for.
     void SetItemHeight(int pixels);
