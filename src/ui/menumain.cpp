@@ -115,6 +115,7 @@ void TfrmMain::CreateControls()
     btnDelCat = MakeButton(this, "btnDelCat", "Delete", 174, 200, 75, false);
     lstEntry = Place(new LfListBox(this), "lstEntry", 280, 16, 241, 177);
     lstEntry->SetItemHeight(ListItemHeight);
+    lstEntry->SetToolTipSource(&TfrmMain::EntryToolTip);
     btnNewEnt = MakeButton(this, "btnNewEnt", "New", 280, 200, 75, true);
     btnEditEnt = MakeButton(this, "btnEditEnt", "Edit", 364, 200, 75, false);
     btnDelEnt = MakeButton(this, "btnDelEnt", "Delete", 448, 200, 75, false);

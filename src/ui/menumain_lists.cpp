@@ -38,15 +38,19 @@ void TfrmMain::FillEntryList(std::int32_t catID)
 {
     lstEntry->Clear();
     FillEntryView(catID);
-    // Each link's tool tip is its whole address as the page opens it.
     for (std::int32_t i = 1; i <= ViewCount; ++i)
-        lstEntry->Append(FromCatalogueText(EntView[i].Name.View()),
-                         FromCatalogueText(AddressToOpen(EntView[i].URL.View())));
+        lstEntry->Append(FromCatalogueText(EntView[i].Name.View()));
     lstEntry->SetItemIndex(0);
     // Edit and Delete only while there is a link to act on.
     btnEditEnt->setEnabled(ViewCount > 0);
     btnDelEnt->setEnabled(ViewCount > 0);
     Entries->setText(QStringLiteral("Entries (%1)").arg(ViewCount));
+}
+
+QString TfrmMain::EntryToolTip(int position)
+{
+    if (position < 0 || position >= ViewCount) return {};
+    return FromCatalogueText(AddressToOpen(EntView[position + 1].URL.View()));
 }
 
 // The person chose another category: its links follow.

@@ -102,14 +102,7 @@ TEST_F(EntryCommandsTest, TheDialogChecksNameThenAddressThenCharacters)
         messages.Forget();
         const std::int32_t before = EntCount;
         QString focus;
-        modal.Expect([&](LfForm& f) {
-            TypeOver(frment->edtEnt, QString::fromUtf8(c.name));
-            TypeOver(frment->edtURL, QString::fromUtf8(c.url));
-            Press(frment->btnOK);
-            if (!f.isVisible()) return;
-            focus = f.focusWidget()->objectName();
-            Press(frment->btnCancel);
-        });
+        modal.Expect(TypeLinkOrCancel(QString::fromUtf8(c.name), QString::fromUtf8(c.url), &focus));
         window->btnNewEnt->click();
         const std::string label = std::string(c.name) + " | " + c.url;
         if (c.refusal.isEmpty()) {

@@ -63,14 +63,7 @@ TEST_F(LinkAddressTest, TheDialogKeepsWebAddressesWholeAndRefusesOthers)
         messages.Forget();
         const std::int32_t before = EntCount;
         QString focus;
-        modal.Expect([&](LfForm& f) {
-            TypeOver(frment->edtEnt, QStringLiteral("name"));
-            TypeOver(frment->edtURL, QString::fromLatin1(c.typed));
-            Press(frment->btnOK);
-            if (!f.isVisible()) return;
-            focus = f.focusWidget()->objectName();
-            Press(frment->btnCancel);
-        });
+        modal.Expect(TypeLinkOrCancel(QStringLiteral("name"), QString::fromLatin1(c.typed), &focus));
         window->btnNewEnt->click();
         if (c.stored) {
             EXPECT_TRUE(messages.Shown().empty());
