@@ -4,8 +4,8 @@
 #   checks.sh menu-start DESKTOP_FILE SCRATCH  the menu entry starts linkfold in ~/Linkfold
 #   checks.sh package BUILD_DIR SCRATCH VERSION
 #       builds the Debian package with cpack, checks its dependencies and
-#       files, validates the unpacked desktop entry and metainfo, and runs the
-#       unpacked linkfold-cli.
+#       files (the licence as its copyright file among them), validates the
+#       unpacked desktop entry and metainfo, and runs the unpacked linkfold-cli.
 set -euo pipefail
 
 fail() {
@@ -101,6 +101,7 @@ package() {
     share/icons/hicolor/scalable/apps/org.example.Linkfold.svg
     share/metainfo/org.example.Linkfold.metainfo.xml
     share/man/man1/linkfold.1 share/man/man1/linkfold-cli.1
+    share/doc/linkfold/copyright
   )
   for file in "${files[@]}"; do
     [ -s "$root/$file" ] || fail "the package lacks /usr/$file"
@@ -112,6 +113,14 @@ package() {
     fail "the packaged metainfo is not valid"
   grep -q "<image>.*/docs/main-window.png</image>" "$root/share/metainfo/org.example.Linkfold.metainfo.xml" ||
     fail "the metainfo names no screenshot"
+  # The licence: the copyright file is the MIT licence, and the metainfo names it.
+  grep -q "^MIT License$" "$root/share/doc/linkfold/copyright" &&
+    grep -q "^Copyright (c) 2026 The Linkfold developers$" "$root/share/doc/linkfold/copyright" &&
+    grep -q "^Permission is hereby granted, free of charge" "$root/share/doc/linkfold/copyright" ||
+    fail "/usr/share/doc/linkfold/copyright is not the MIT licence of the Linkfold developers"
+  grep -q "<project_license>MIT</project_license>" "$root/share/metainfo/org.example.Linkfold.metainfo.xml" ||
+    fail "the metainfo names no project licence"
+  echo "licence: $(head -n 1 "$root/share/doc/linkfold/copyright"), $(sed -n 3p "$root/share/doc/linkfold/copyright")"
 
   local out
   out=$("$root/bin/linkfold-cli" --version) || fail "linkfold-cli --version failed"

@@ -17,5 +17,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   echo "To try it on a virtual display:  apt-get install xvfb && xvfb-run -a bash scripts/run.sh \"$data\"" >&2
   exit 1
 fi
-cd "$data"
-exec "$here/build/app/src/ui/linkfold"
+exec "$here/build/app/src/ui/linkfold" "$data"

@@ -1,5 +1,6 @@
 // build: "menu.htm" exactly as the window's "Build Menu" writes it.
 #include <ostream>
+#include <string>
 
 #include "catalogue/catalogueerror.h"
 #include "clierror.h"
@@ -7,6 +8,7 @@
 #include "menupage/menupage.h"
 #include "session.h"
 #include "settings/colors.h"
+#include "settings/colorsettings.h"
 
 namespace linkfold::cli {
 
@@ -15,7 +17,10 @@ int RunBuild(const Invocation& invocation, std::ostream& out, std::ostream& err)
     LoadCatalogue();
     WarnIfNotLoadedWhole(err);
 
-    SetColorDefaults();
+    // The colours the window keeps for this catalogue; an option given wins.
+    const bool allGiven = invocation.color1 && invocation.color2 && invocation.linkColor;
+    const std::string colorNotice = allGiven ? std::string() : LoadColorSettings();
+    if (!colorNotice.empty()) err << "Warning: " << colorNotice << '\n';
     if (invocation.color1) Color1 = *invocation.color1;
     if (invocation.color2) Color2 = *invocation.color2;
     if (invocation.linkColor) LinkColor = *invocation.linkColor;

@@ -68,14 +68,6 @@ constexpr OptionSpec UpgradeOption{"--upgrade", false, [](Invocation& i, const s
 
 constexpr OptionSpec VersionOption{"--version", false, nullptr};
 
-std::optional<TColor> PaletteColorNamed(std::string name)
-{
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const PaletteColor& color : Palette)
-        if (name == color.Name) return color.Value;
-    return std::nullopt;
-}
-
 const std::vector<const OptionSpec*>& GeneralOptions()
 {
     static const std::vector<const OptionSpec*> options = {&DirOption, &VersionOption};

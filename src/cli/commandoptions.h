@@ -52,7 +52,7 @@ const OptionSpec* OptionNamed(std::string_view name);
 bool Takes(const CommandSpec& command, const OptionSpec* option);
 
 // The palette colour of that name (any letter case), or nothing.
-std::optional<TColor> PaletteColorNamed(std::string name);
+using linkfold::PaletteColorNamed;
 
 // "--color1 belongs to the command build only." or, for an option of
 // several commands, "--json belongs to the commands list and check only."

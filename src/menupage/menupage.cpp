@@ -244,6 +244,8 @@ bool KeepsItsScheme(std::string_view address)
 
 std::string_view SchemeToOpen(std::string_view address) { return KeepsItsScheme(address) ? "" : "http://"; }
 
+std::string AddressToOpen(std::string_view address) { return std::string(SchemeToOpen(address)).append(address); }
+
 std::string RenderMenuPage(bool* emptyCategorySeen)
 {
     MenuPlan plan;

@@ -17,6 +17,8 @@ bool KeepsItsScheme(std::string_view address);
 // What the page writes in front of a stored address to make the link's
 // target: nothing for an address kept with its scheme, "http://" otherwise.
 std::string_view SchemeToOpen(std::string_view address);
+// The whole address the page opens for a stored one.
+std::string AddressToOpen(std::string_view address);
 
 // The whole page as it is written, CR LF line ends. Sets *emptyCategorySeen
 // when a category without links was passed over. Reads the tables and the

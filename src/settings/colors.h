@@ -1,7 +1,9 @@
-// The three page colours, held in memory for one run, and the palette.
+// The three page colours, held in memory for the run, and the palette.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace linkfold {
 
@@ -35,6 +37,11 @@ inline constexpr PaletteColor Palette[16] = {
     {"silver", clSilver}, {"red", clRed},       {"lime", clLime},       {"yellow", clYellow},
     {"blue", clBlue},     {"fuchsia", clFuchsia}, {"aqua", clAqua},     {"white", clWhite},
 };
+
+// The palette colour of that name (any letter case), or nothing.
+std::optional<TColor> PaletteColorNamed(std::string_view name);
+// The lower-case name of a palette colour; nullptr for any other value.
+const char* PaletteColorName(TColor color);
 
 constexpr TColor DefaultColor1 = clLime;
 constexpr TColor DefaultColor2 = clAqua;

@@ -13,6 +13,25 @@ void RefuseField(QLineEdit* field, const QString& text)
     field->setFocus(Qt::OtherFocusReason);
 }
 
+bool CheckAddress(QLineEdit* field, AddressVerdict verdict)
+{
+    switch (verdict) {
+    case AddressVerdict::Kept:
+        return true;
+    case AddressVerdict::Empty:
+        RefuseField(field, QStringLiteral("URL can't be empty!"));
+        return false;
+    case AddressVerdict::TypedHttp:
+        RefuseField(field, QStringLiteral("Linkfold inserts the \"http://\" for you!"));
+        return false;
+    case AddressVerdict::OtherScheme:
+        RefuseField(field, QStringLiteral("Only web addresses can be kept: leave out \"http://\", or give an "
+                                          "address that begins with \"https://\"."));
+        return false;
+    }
+    return false;
+}
+
 QString FirstUnstorableCharacter(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -4,12 +4,18 @@
 
 #include <QString>
 
+#include "menupage/typedaddress.h"
+
 class QLineEdit;
 
 namespace linkfold {
 
 // Shows text in the error box and gives the focus to field.
 void RefuseField(QLineEdit* field, const QString& text);
+
+// Refuses an address that cannot be kept as it was given, with the
+// message for its verdict. Returns whether it can be kept.
+bool CheckAddress(QLineEdit* field, AddressVerdict verdict);
 
 // The data files hold Windows-1252 bytes and nothing is ever stored with a
 // substitute, so a field holding any other character is refused: the box

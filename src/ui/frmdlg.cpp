@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "menupage/typedaddress.h"
 #include "ui/fieldcheck.h"
 #include "ui/platform/formfont.h"
 #include "ui/platform/guardedconnect.h"
@@ -62,26 +63,20 @@ void Tfrment::FormShow()
 }
 
 // The checks in this order, stopping at the first that fails. Addresses are
-// kept without their scheme: the menu page puts "http://" in front of each.
+// kept as the page opens them: "https://" ones whole, any other without a
+// scheme, as the page puts "http://" in front of it.
 void Tfrment::btnOKClick()
 {
     if (edtEnt->text().isEmpty()) {
         RefuseField(edtEnt, QStringLiteral("Category name can't be empty!"));
         return;
     }
-    if (edtURL->text().isEmpty()) {
-        RefuseField(edtURL, QStringLiteral("URL can't be empty!"));
-        return;
-    }
-    // Exactly this sequence, case and all: "HTTP://" or "https://" pass.
-    if (edtURL->text().contains(QStringLiteral("http://"), Qt::CaseSensitive)) {
-        RefuseField(edtURL, QStringLiteral("Linkfold inserts the \"http://\" for you!"));
-        return;
-    }
+    const TypedAddress address = ReadTypedAddress(edtURL->text().toStdString());
+    if (!CheckAddress(edtURL, address.Verdict)) return;
     if (!CheckStorable(edtEnt, QStringLiteral("entry name"))) return;
     if (!CheckStorable(edtURL, QStringLiteral("URL"))) return;
     DlgEntName.Assign(ToCatalogueText(edtEnt->text()));
-    DlgEntURL.Assign(ToCatalogueText(edtURL->text()));
+    DlgEntURL.Assign(ToCatalogueText(QString::fromStdString(address.Stored)));
     SetModalResult(mrOk);
 }
 

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "catalogue/datafiles.h"
+#include "settings/colorsettings.h"
 #include "ui/colorswatch.h"
 #include "ui/forms.h"
 #include "ui/platform/formfont.h"
@@ -181,13 +182,16 @@ void TfrmOptions::rdoColor2Click() { ColorTarget = 2; }
 
 void TfrmOptions::rdoLinkColorClick() { ColorTarget = 3; }
 
-// The samples hold the working colours; storing them is all "OK" does.
+// The samples hold the working colours: "OK" stores them for this run, and
+// keeps them beside the catalogue for the next runs and linkfold-cli build.
+// A file that cannot be written is reported; the run keeps the colours.
 void TfrmOptions::Button1Click()
 {
     Color1 = LabelBackground(lblColor1);
     Color2 = LabelBackground(lblColor2);
     LinkColor = LabelTextColor(lblColor1);
     SetModalResult(mrCancel);  // the caller does not look at the result
+    SaveColorSettings();
 }
 
 void TfrmOptions::Button2Click() { SetModalResult(mrCancel); }

@@ -2,9 +2,10 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
+#include <string>
 
+#include "ui/commandline.h"
 #include "ui/forms.h"
 #include "ui/platform/apptitle.h"
 
@@ -21,22 +22,36 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
     }
 }
 
+// A command line or folder that cannot be used: nothing was started.
+constexpr int WrongCommandLine = 2;
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // The window takes no command line but the two questions every Linux
-    // program answers without starting, and Qt gets none on its behalf.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    // The window takes its data folder and the two questions every Linux
+    // program answers without starting; Qt gets no argument on its behalf.
+    const linkfold::WindowCommandLine line = linkfold::ParseWindowCommandLine({argv + 1, argv + argc});
+    switch (line.What) {
+    case linkfold::WindowCommandLine::Action::Version:
         std::printf("linkfold %s\n", LINKFOLD_VERSION);
         return EXIT_SUCCESS;
-    }
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("Usage: linkfold [--version | --help]\n"
-                    "Opens the window on the catalogue of links in the current folder "
-                    "(category.dat, entry.dat).\n"
-                    "linkfold-cli works on the same catalogue from the command line.\n");
+    case linkfold::WindowCommandLine::Action::Help:
+        std::fputs(linkfold::WindowHelpText, stdout);
         return EXIT_SUCCESS;
+    case linkfold::WindowCommandLine::Action::Wrong:
+        std::fprintf(stderr, "linkfold: %s\n", line.Error.c_str());
+        return WrongCommandLine;
+    case linkfold::WindowCommandLine::Action::Run:
+        break;
+    }
+    // The folder comes first: a folder that cannot be used opens no window.
+    if (!line.Folder.empty()) {
+        const std::string error = linkfold::EnterDataFolder(line.Folder);
+        if (!error.empty()) {
+            std::fprintf(stderr, "linkfold: %s\n", error.c_str());
+            return WrongCommandLine;
+        }
     }
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};

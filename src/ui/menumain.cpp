@@ -13,8 +13,9 @@
 #include "catalogue/tables.h"
 #include "menupage/menupage.h"
 #include "settings/colors.h"
+#include "settings/colorsettings.h"
 #include "settings/contact.h"
-#include "ui/platform/apptitle.h"
+#include "ui/foldertitle.h"
 #include "ui/platform/errorguard.h"
 #include "ui/platform/formfont.h"
 #include "ui/platform/guardedconnect.h"
@@ -74,7 +75,7 @@ TfrmMain::TfrmMain(QWidget* parent)
                           Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QString::fromLatin1(ApplicationTitle));
+    setWindowTitle(MainWindowTitle());
     setFont(FormFont());
     setFixedSize(ClientWidth, ClientHeight);
     MoveOnScreen(*this, DesignedPosition);
@@ -114,6 +115,7 @@ void TfrmMain::CreateControls()
     btnDelCat = MakeButton(this, "btnDelCat", "Delete", 174, 200, 75, false);
     lstEntry = Place(new LfListBox(this), "lstEntry", 280, 16, 241, 177);
     lstEntry->SetItemHeight(ListItemHeight);
+    lstEntry->SetToolTipSource(&TfrmMain::EntryToolTip);
     btnNewEnt = MakeButton(this, "btnNewEnt", "New", 280, 200, 75, true);
     btnEditEnt = MakeButton(this, "btnEditEnt", "Edit", 364, 200, 75, false);
     btnDelEnt = MakeButton(this, "btnDelEnt", "Delete", 448, 200, 75, false);
@@ -192,7 +194,9 @@ bool TfrmMain::TakeFolderLock()
 // left; each report is shown and the sequence goes on.
 void TfrmMain::FormShow()
 {
-    SetColorDefaults();
+    // The catalogue's own colours, or the defaults for what it has not.
+    const QString colorNotice = QString::fromStdString(LoadColorSettings());
+    if (!colorNotice.isEmpty()) ShowPlainBox(colorNotice);
     SetLabelBackground(lblColor1, Color1);
     SetLabelBackground(lblColor2, Color2);
     SetLabelTextColor(lblColor1, LinkColor);  // lblColor2 keeps the window's text colour

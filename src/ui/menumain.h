@@ -64,6 +64,9 @@ public:
     std::int32_t SelectedCatID() const;
     void FillEntryList(std::int32_t catID);
     void lstCategoryClick();
+    // The tool tip of the link at a position of the link list: its whole
+    // address as the page opens it.
+    static QString EntryToolTip(int position);
 
     // Commands of this window (menumain.cpp). "Exit" closes the window; the
     // close runs the exit sequence.

@@ -5,6 +5,7 @@
 
 #include "catalogue/ordering.h"
 #include "catalogue/tables.h"
+#include "menupage/menupage.h"
 #include "ui/menumain.h"
 #include "ui/platform/listbox.h"
 #include "ui/platform/textcodec.h"
@@ -44,6 +45,12 @@ void TfrmMain::FillEntryList(std::int32_t catID)
     btnEditEnt->setEnabled(ViewCount > 0);
     btnDelEnt->setEnabled(ViewCount > 0);
     Entries->setText(QStringLiteral("Entries (%1)").arg(ViewCount));
+}
+
+QString TfrmMain::EntryToolTip(int position)
+{
+    if (position < 0 || position >= ViewCount) return {};
+    return FromCatalogueText(AddressToOpen(EntView[position + 1].URL.View()));
 }
 
 // The person chose another category: its links follow.

@@ -51,6 +51,20 @@ inline ModalSeam::Callback TypeLink(const QString& name, const QString& url)
     };
 }
 
+// The same; when the dialog refuses what was typed and stays open, the field
+// that has the focus is named in *focus and the dialog is left by Cancel.
+inline ModalSeam::Callback TypeLinkOrCancel(const QString& name, const QString& url, QString* focus)
+{
+    return [name, url, focus](LfForm& f) {
+        TypeOver(frment->edtEnt, name);
+        TypeOver(frment->edtURL, url);
+        Press(frment->btnOK);
+        if (!f.isVisible()) return;
+        *focus = f.focusWidget()->objectName();
+        Press(frment->btnCancel);
+    };
+}
+
 // The main window started on the files of the test's folder, with the
 // dialogs answered through the modal seam.
 class DialogTest : public MainWindowTest {

@@ -89,10 +89,11 @@ TEST_F(EntryCommandsTest, TheDialogChecksNameThenAddressThenCharacters)
         {"n", "http://example.org", scheme, "edtURL"},
         {"n", "a.com/?u=http://b", scheme, "edtURL"},
         {"\xce\xa9", "http://example.org", scheme, "edtURL"},
-        {"n", "HTTP://x", {}, nullptr},
+        {"n", "HTTP://x", scheme, "edtURL"},
         {"n", "https://x", {}, nullptr},
-        {"n", "ftp://x", {}, nullptr},
-        {" ", " ", {}, nullptr},
+        {"n", "ftp://x", "Only web addresses can be kept", "edtURL"},
+        {" ", " ", noURL, "edtURL"},
+        {" ", "x", {}, nullptr},
         {"Greek \xce\xa9", "example.org", "The entry name cannot hold the character \"\xce\xa9\"", "edtEnt"},
         {"n", "example.org/\xf0\x9f\x98\x80", "The URL cannot hold the character \"\xf0\x9f\x98\x80\"", "edtURL"},
         {"Caf\xc3\xa9 \xe2\x82\xac", "b\xc3\xbc" "cher.example/\xe2\x82\xac", {}, nullptr},
@@ -101,14 +102,7 @@ TEST_F(EntryCommandsTest, TheDialogChecksNameThenAddressThenCharacters)
         messages.Forget();
         const std::int32_t before = EntCount;
         QString focus;
-        modal.Expect([&](LfForm& f) {
-            TypeOver(frment->edtEnt, QString::fromUtf8(c.name));
-            TypeOver(frment->edtURL, QString::fromUtf8(c.url));
-            Press(frment->btnOK);
-            if (!f.isVisible()) return;
-            focus = f.focusWidget()->objectName();
-            Press(frment->btnCancel);
-        });
+        modal.Expect(TypeLinkOrCancel(QString::fromUtf8(c.name), QString::fromUtf8(c.url), &focus));
         window->btnNewEnt->click();
         const std::string label = std::string(c.name) + " | " + c.url;
         if (c.refusal.isEmpty()) {

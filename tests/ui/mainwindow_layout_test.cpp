@@ -65,7 +65,7 @@ TEST_F(MainWindowLayoutTest, EveryControlIsWhereItWasDesigned)
 
 TEST_F(MainWindowLayoutTest, TheWindowIsFixedWithoutCloseOrMaximiseBox)
 {
-    EXPECT_EQ(window->windowTitle(), "Linkfold");
+    EXPECT_TRUE(window->windowTitle().endsWith(QString::fromUtf8(" \u2014 Linkfold")));  // after the folder
     EXPECT_EQ(window->size(), QSize(532, 309));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->pos(), QPoint(85, 107));

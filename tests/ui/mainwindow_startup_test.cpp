@@ -58,7 +58,7 @@ TEST_F(StartupTest, TheFirstCategoryInSortOrderOpensWithItsLinks)
     EXPECT_TRUE(messages.Shown().empty());
 }
 
-TEST_F(StartupTest, EveryRunStartsWithTheDefaultColours)
+TEST_F(StartupTest, WithoutASettingsFileEveryRunStartsWithTheDefaultColours)
 {
     Color1 = clRed, Color2 = clNavy, LinkColor = clWhite;  // as an earlier Options left them
     Start();

@@ -8,8 +8,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -179,6 +182,7 @@ protected:
     std::mt19937 rng;
     Model model;
     Model saved;  // what the data files hold
+    std::array<TColor, 3> keptColors{DefaultColor1, DefaultColor2, DefaultLinkColor};
     std::ostringstream trail;  // the last steps, printed when a check fails
     int step = 0;
 
@@ -198,8 +202,24 @@ protected:
     std::string RandomURL()
     {
         static const char* const urls[] = {"example.org", "a.example/x?y=1&z=2", "HTTP://shout.example",
-                                           "https://secure.example", "q.example/\"quoted\"", "x.example/<i>"};
+                                           "https://secure.example", "q.example/\"quoted\"", "x.example/<i>",
+                                           " spaced.example ", "HTTPS://Loud.example/", "ftp://files.example",
+                                           "localhost:8080/x"};
         return urls[Pick(std::size(urls))];
+    }
+    // The address the dialog keeps for what was typed, or nothing when it
+    // refuses it: spaces around it go, "http://" in any case and other
+    // schemes are refused, the secure scheme is kept in lower case.
+    static std::optional<std::string> KeptAddress(const std::string& typed)
+    {
+        const std::size_t first = typed.find_first_not_of(' ');
+        if (first == std::string::npos) return std::nullopt;
+        const std::string url = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+        std::string lower = url;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("http://") != std::string::npos || lower.rfind("ftp:", 0) == 0) return std::nullopt;
+        if (lower.rfind("https://", 0) == 0) return "https" + url.substr(5, 250);
+        return url.substr(0, 255);
     }
 
     // ---- Commands, each done through the real window, each updating the model ----
@@ -285,9 +305,10 @@ protected:
         }
         modal.Expect(TypeLink(FromCatalogueText(name), FromCatalogueText(url)));
         window->btnNewEnt->click();
-        if (name.empty() || url.empty() || url.find("http://") != std::string::npos) return;
+        const std::optional<std::string> kept = KeptAddress(url);
+        if (name.empty() || !kept) return;
         const std::int32_t id = model.categories[model.selected].id;
-        model.links.push_back({id, name.substr(0, 50), url.substr(0, 255)});
+        model.links.push_back({id, name.substr(0, 50), *kept});
         model.FillEntryList(id);
     }
 
@@ -308,10 +329,11 @@ protected:
             Press(ok ? frment->btnOK : frment->btnCancel);
         });
         window->btnEditEnt->click();
-        if (!ok) return;
+        const std::optional<std::string> kept = KeptAddress(url);
+        if (!ok || !kept) return;  // a refused address leaves the dialog by the seam's Cancel
         ModelLink& link = model.links[model.view[model.linkSelected]];
         link.name = name.substr(0, 50);
-        link.url = url;
+        link.url = *kept;
         model.FillEntryList(model.categories[model.selected].id);
     }
 
@@ -400,6 +422,7 @@ protected:
             model.color1 = working[0];
             model.color2 = working[1];
             model.linkColor = working[2];
+            keptColors = {working[0], working[1], working[2]};  // the catalogue's settings file
         }
         model.previewText2Set = true;
     }
@@ -419,6 +442,10 @@ protected:
         ResetCatalogue();
         Start();
         model = Model::StartedOn(saved);
+        // The colours of the last OK in the options dialog, in whichever run.
+        model.color1 = keptColors[0];
+        model.color2 = keptColors[1];
+        model.linkColor = keptColors[2];
         EXPECT_EQ(Snapshot(), SavedSnapshot(saved)) << Trail();
         window->btnBuild->click();
         EXPECT_EQ(ReadBytes(MenuFile), ModelPage(model)) << Trail();

@@ -1,7 +1,10 @@
 #include "ui/platform/listbox.h"
 
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolTip>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +66,22 @@ void LfListBox::Append(const QString& text)
 {
     ProgramChange change(programChanging_);
     addItem(text);
+}
+
+void LfListBox::SetToolTipSource(std::function<QString(int row)> source) { toolTipSource_ = std::move(source); }
+
+bool LfListBox::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !toolTipSource_) return QListWidget::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? toolTipSource_(index.row()) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), viewport(),
+                           visualRect(index));
+    return true;
 }
 
 QString LfListBox::ItemText(int index) const

@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 #include <QString>
+#include <functional>
 
 namespace linkfold {
 
@@ -14,6 +15,11 @@ public:
 
     void Clear();
     void Append(const QString& text);
+    // Where an item's tool tip comes from, asked for the item's row when the
+    // pointer rests on it; the text shows as it is (never read as markup),
+    // and an empty text shows none. Asked only then, so a refill costs
+    // nothing more.
+    void SetToolTipSource(std::function<QString(int row)> source);
     int Count() const { return count(); }
     // Every row this many pixels high, whatever the font asks for.
     void SetItemHeight(int pixels);
@@ -36,6 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     // A person can choose another item but not leave the list without one.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
@@ -44,6 +51,7 @@ private:
     template <class Base> void ThroughUserEvent(Base&& base);
     void SelectionChanged();
 
+    std::function<QString(int row)> toolTipSource_;
     int programChanging_ = 0;  // > 0 while the program itself changes the list
     int userEventDepth_ = 0;   // > 0 while a person's mouse or key event is handled
     bool userChanged_ = false;

@@ -1,0 +1,28 @@
+// The window program's command line: "linkfold [FOLDER]", or one of the two
+// questions every Linux program answers without starting.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace linkfold {
+
+struct WindowCommandLine {
+    enum class Action { Run, Version, Help, Wrong };
+    Action What = Action::Run;
+    std::string Folder;  // Run: the data folder; empty for the current one
+    std::string Error;   // Wrong: what is wrong, for the user
+};
+
+// args are the words after the program name. "--" ends the options, so a
+// folder may begin with "-".
+WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+extern const char* const WindowHelpText;
+
+// Makes folder the working folder, creating it (and the folders above it)
+// when it is missing. Returns what went wrong, for the user; empty when done.
+std::string EnterDataFolder(const std::string& folder);
+
+} // namespace linkfold
