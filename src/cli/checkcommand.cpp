@@ -78,7 +78,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     std::size_t widest = 0;
     CheckProgress progress;
     if (showProgress)
-        progress = [&](int done, const CheckOutcome& finished) {
+        progress = [&](int done, std::size_t, const CheckOutcome& finished) {
             if (!finished.Fine()) ++notFine;
             const std::string line = ProgressText(done, static_cast<int>(urls.size()), notFine);
             widest = std::max(widest, line.size());

@@ -62,6 +62,7 @@ struct LinkState {
     std::string Url;
     bool Get = false;  // the next request is a GET (HEAD was refused)
     bool Started = false;
+    bool Done = false;
     Clock::time_point Deadline;  // set when its first request starts, not while it waits
     std::vector<std::string> Visited;
     CheckOutcome Outcome;
@@ -134,6 +135,10 @@ public:
     std::vector<CheckOutcome> Run()
     {
         while (done_ < links_.size()) {
+            if (limits_.Stop && limits_.Stop->load()) {
+                StopEverything();
+                break;
+            }
             StartWhatFits();
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -150,7 +155,7 @@ public:
                 Finished(*transfer, code);
                 finished = true;
             }
-            if (!finished && done_ < links_.size()) curl_multi_poll(multi_, nullptr, 0, 200, nullptr);
+            if (!finished && done_ < links_.size()) curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
         }
         std::vector<CheckOutcome> outcomes;
         outcomes.reserve(links_.size());
@@ -162,7 +167,18 @@ private:
     void Complete(std::size_t link)
     {
         ++done_;
-        if (progress_) progress_(static_cast<int>(done_), links_[link].Outcome);
+        links_[link].Done = true;
+        if (progress_) progress_(static_cast<int>(done_), link, links_[link].Outcome);
+    }
+
+    // Ends every transfer under way; each link not done is Stopped.
+    void StopEverything()
+    {
+        for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
+        active_.clear();
+        waiting_.clear();
+        for (std::size_t link = 0; link < links_.size(); ++link)
+            if (!links_[link].Done) Fail(link, CheckOutcome::Failure::Stopped, "stopped");
     }
 
     void Fail(std::size_t link, CheckOutcome::Failure what, std::string detail)
