@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "clierror.h"
 
@@ -54,6 +57,47 @@ int JobsValue(const std::string& value)
     return static_cast<int>(jobs);
 }
 
+// --retries N: a whole number of tries again, 0 to 10.
+int RetriesValue(const std::string& value)
+{
+    std::size_t used = 0;
+    long retries = -1;
+    try {
+        retries = std::stol(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != value.size() || retries < 0 || retries > 10)
+        throw UsageError("--retries needs a whole number from 0 to 10, not \"" + value + "\".");
+    return static_cast<int>(retries);
+}
+
+std::vector<linkcheck::StatusRange> AcceptValue(const std::string& value)
+{
+    if (auto ranges = linkcheck::ParseStatusRanges(value)) return *ranges;
+    throw UsageError("--accept needs status codes and ranges such as 200..299,403, not \"" + value + "\".");
+}
+
+// A pattern is refused here, not when the check has begun.
+std::string PatternValue(const char* option, const std::string& value)
+{
+    try {
+        std::regex(value, std::regex::ECMAScript);
+    } catch (const std::regex_error& error) {
+        throw UsageError(std::string(option) + " needs a regular expression; \"" + value + "\" is none (" +
+                         error.what() + ").");
+    }
+    return value;
+}
+
+// Read before the check, and named from where the caller stands.
+std::string CaFileValue(const std::string& value)
+{
+    if (!std::ifstream(value, std::ios::binary))
+        throw UsageError("--cacert names a file that cannot be read: \"" + value + "\".");
+    return std::filesystem::absolute(value).string();
+}
+
 constexpr OptionSpec DirOption{"--dir", true, [](Invocation& i, const std::string& v) { i.dir = v; }};
 constexpr OptionSpec JsonOption{"--json", false, [](Invocation& i, const std::string&) { i.json = true; }};
 constexpr OptionSpec Color1Option{"--color1", true, [](Invocation& i, const std::string& v) { i.color1 = ColorValue("--color1", v); }};
@@ -63,6 +107,18 @@ constexpr OptionSpec LinkColorOption{"--link-color", true,
 constexpr OptionSpec TimeoutOption{"--timeout", true, [](Invocation& i, const std::string& v) { i.timeoutMs = TimeoutValue(v); }};
 constexpr OptionSpec JobsOption{"--jobs", true, [](Invocation& i, const std::string& v) { i.jobs = JobsValue(v); }};
 constexpr OptionSpec UpgradeOption{"--upgrade", false, [](Invocation& i, const std::string&) { i.upgrade = true; }};
+constexpr OptionSpec RetriesOption{"--retries", true, [](Invocation& i, const std::string& v) { i.retries = RetriesValue(v); }};
+constexpr OptionSpec AcceptOption{"--accept", true, [](Invocation& i, const std::string& v) { i.accept = AcceptValue(v); }};
+constexpr OptionSpec IncludeOption{"--include", true,
+                                   [](Invocation& i, const std::string& v) { i.include.push_back(PatternValue("--include", v)); },
+                                   true};
+constexpr OptionSpec ExcludeOption{"--exclude", true,
+                                   [](Invocation& i, const std::string& v) { i.exclude.push_back(PatternValue("--exclude", v)); },
+                                   true};
+constexpr OptionSpec CategoryOption{"--category", true,
+                                     [](Invocation& i, const std::string& v) { i.categories.push_back(v); }, true};
+constexpr OptionSpec InsecureOption{"--insecure", false, [](Invocation& i, const std::string&) { i.insecure = true; }};
+constexpr OptionSpec CaCertOption{"--cacert", true, [](Invocation& i, const std::string& v) { i.caFile = CaFileValue(v); }};
 
 } // namespace
 
@@ -89,7 +145,9 @@ const std::vector<CommandSpec>& CommandSpecs()
         {"list", Command::List, FileUse::None, {&JsonOption}},
         {"import-bookmarks", Command::ImportBookmarks, FileUse::One, {}},
         {"export-bookmarks", Command::ExportBookmarks, FileUse::One, {}},
-        {"check", Command::Check, FileUse::None, {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption}},
+        {"check", Command::Check, FileUse::None,
+         {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption, &RetriesOption, &AcceptOption, &IncludeOption,
+          &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption}},
         {"help", Command::Help, FileUse::Ignored, {}},
     };
     return commands;
