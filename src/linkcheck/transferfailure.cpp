@@ -35,6 +35,10 @@ bool IsTlsFailure(CURLcode code)
 // result (libcurl here is built on OpenSSL, whose codes these are).
 std::string CertificateCause(long verifyResult, const std::string& errorText)
 {
+    // libcurl checks the name itself, after the chain: "... does not match
+    // target host name ..." or "no alternative certificate subject name
+    // matches target host name ...".
+    if (errorText.find("target host name") != std::string::npos) return "the certificate is for another name";
     switch (verifyResult) {
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT: return "the certificate is self-signed";
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN: return "the certificate's chain ends in a self-signed certificate that is not trusted";
@@ -45,10 +49,6 @@ std::string CertificateCause(long verifyResult, const std::string& errorText)
     case X509_V_ERR_CERT_NOT_YET_VALID: return "the certificate is not valid yet";
     case X509_V_ERR_CERT_REVOKED: return "the certificate has been revoked";
     case X509_V_ERR_HOSTNAME_MISMATCH: return "the certificate is for another name";
-    case X509_V_OK:
-        // The chain was good: libcurl's own check of the name failed.
-        if (errorText.find("name") != std::string::npos) return "the certificate is for another name";
-        break;
     default: break;
     }
     return "the certificate was not accepted (" + errorText + ")";
