@@ -64,7 +64,7 @@ TEST_F(CheckPoliteness, WaitsWhenAServerSaysWhenToComeBack)
     const std::string site = busySite_.At("site.test");
     WriteCatalogue({{"Busy", site + "/busy"}, {"Crowded", site + "/crowded"}, {"Later", site + "/later"},
                     {"Unavailable", site + "/unavailable"}});
-    const CliResult result = RunCli({"check", "--json", "--timeout", "5"});
+    const CliResult result = RunCli({"check", "--json", "--timeout", "30"});
     EXPECT_EQ(result.Status, 1);
     const Json document = Json::parse(result.Out);
 

@@ -10,6 +10,8 @@
 #include "args.h"
 #include "catalogue/folderlock.h"
 #include "checktest.h"
+#include "commandoptions.h"
+#include "helptext.h"
 
 namespace linkfold {
 namespace {
@@ -27,7 +29,6 @@ struct Case {
 
 TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
 {
-    LoopbackSocket silent(true);
     const std::string site = site_.At("site.test");
     const std::vector<Case> cases = {
         {"Ok", site + "/ok", true, 200, nullptr, ""},
@@ -39,8 +40,6 @@ TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
         {"Nowhere", "nowhere.test/page", false, nullptr, "does-not-resolve", "the name does not resolve"},
         {"Refused", "site.test:" + std::to_string(RefusingPort()) + "/", false, nullptr, "connection-refused",
          "the connection was refused"},
-        {"Silent", "site.test:" + std::to_string(silent.Port()) + "/", false, nullptr, "timed-out",
-         "no answer within 1 s (tried 2 times)"},
         {"Tls", "https://" + site + "/ok", false, nullptr, "tls", "TLS failure: the TLS handshake failed ("},
     };
     std::vector<std::pair<std::string, std::string>> links;
@@ -48,7 +47,7 @@ TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
     WriteCatalogue(links);
     const std::string before = ReadBytes(EntryFile);
 
-    const CliResult json = RunCli({"check", "--json", "--timeout", "1"});
+    const CliResult json = RunCli({"check", "--json"});
     EXPECT_EQ(json.Status, 1) << json.Err;
     EXPECT_EQ(json.Err, "");
     const Json document = Json::parse(json.Out);
@@ -66,21 +65,29 @@ TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
             EXPECT_EQ(link["result"].get<std::string>().substr(0, c.Text.size()), c.Text);
         }
     }
-    EXPECT_EQ(document["summary"], Json::parse(R"({"checked": 10, "fine": 3, "not_fine": 7, "moved_permanently": 0,
+    EXPECT_EQ(document["summary"], Json::parse(R"({"checked": 9, "fine": 3, "not_fine": 6, "moved_permanently": 0,
         "upgraded": 0, "left_out": 0, "certificates_checked": true})"));
 
     // The same in words: one line per link that is not fine, then the
     // summary on standard error.
-    const CliResult text = RunCli({"check", "--timeout", "1"});
+    const CliResult text = RunCli({"check"});
     EXPECT_EQ(text.Status, 1);
     for (const Case& c : cases) {
         const std::string url = (c.Address.rfind("https://", 0) == 0 ? "" : "http://") + c.Address;
         EXPECT_EQ(LinesWith(text.Out, "Web / " + std::string(c.Name) + " - " + url + ": " + c.Text), c.Fine ? 0 : 1)
             << c.Name << "\n" << text.Out;
     }
-    EXPECT_EQ(LinesWith(text.Out, "Web / "), 7) << text.Out;
-    EXPECT_EQ(text.Err, "Checked 10 links: 3 fine, 7 not fine.\n");
+    EXPECT_EQ(LinesWith(text.Out, "Web / "), 6) << text.Out;
+    EXPECT_EQ(text.Err, "Checked 9 links: 3 fine, 6 not fine.\n");
     EXPECT_EQ(ReadBytes(EntryFile), before);  // nothing written without --upgrade
+
+    // A server that takes the connection and says nothing, tried twice.
+    LoopbackSocket silent(true);
+    WriteCatalogue({{"Silent", "site.test:" + std::to_string(silent.Port()) + "/"}});
+    const Json timedOut = Json::parse(RunCli({"check", "--json", "--timeout", "1"}).Out)["links"][0];
+    EXPECT_EQ(timedOut["failure"], "timed-out");
+    EXPECT_EQ(timedOut["result"], "no answer within 1 s (tried 2 times)");
+    EXPECT_EQ(timedOut["tries"], 2);
 }
 
 TEST_F(CheckCommand, AsksWithHeadThenGetWhenRefusedAndNamesItself)
@@ -237,6 +244,26 @@ TEST_F(CliTest, CheckRefusesBadValuesAndOptionsOfOtherCommands)
     EXPECT_TRUE(defaults.accept.empty());
     EXPECT_FALSE(defaults.insecure);
     EXPECT_EQ(defaults.caFile, "");
+}
+
+TEST(CheckHelp, TheHelpAndTheManualPageDescribeEveryOptionOfCheck)
+{
+    std::string manual = ReadBytes(LINKFOLD_CLI_MANUAL_PAGE);
+    // The page writes a hyphen as "\-".
+    for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+    const std::string help = cli::HelpText;
+    for (const cli::CommandSpec& command : cli::CommandSpecs()) {
+        if (command.Which != cli::Command::Check) continue;
+        for (const cli::OptionSpec* option : command.Options) {
+            const std::string name = option->Name;
+            EXPECT_NE(help.find("[" + name), std::string::npos) << name;       // in the usage line
+            EXPECT_NE(help.find("      " + name), std::string::npos) << name;  // and described
+            EXPECT_NE(manual.find(".RB [ " + name), std::string::npos) << name;
+            const bool described = manual.find(".B " + name + "\n") != std::string::npos ||
+                                   manual.find(".BI " + name + " ") != std::string::npos;
+            EXPECT_TRUE(described) << name;
+        }
+    }
 }
 
 // The real program, its standard error on a file or on a terminal. Its links
