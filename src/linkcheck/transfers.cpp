@@ -44,6 +44,14 @@ std::string AsHost(const std::string& address)
     return address.find(':') != std::string::npos ? "[" + address + "]" : address;
 }
 
+// Where one request goes: the address and port the caps count, and how
+// libcurl is told to go there.
+struct Route {
+    std::string Key;      // "address:port"
+    std::string Pin;      // for CURLOPT_CONNECT_TO or CURLOPT_RESOLVE; empty: none
+    bool ConnectTo = false;
+};
+
 // One link on its way: the address of its next request and what came so far.
 struct LinkState {
     std::string Url;
@@ -54,15 +62,8 @@ struct LinkState {
     int RetriesLeft = 0;
     bool Done = false;
     std::vector<std::string> Visited;
+    std::optional<Route> RouteOfUrl;  // where Url goes, once known
     CheckOutcome Outcome;
-};
-
-// Where one request goes: the address and port the caps count, and how
-// libcurl is told to go there.
-struct Route {
-    std::string Key;      // "address:port"
-    std::string Pin;      // for CURLOPT_CONNECT_TO or CURLOPT_RESOLVE; empty: none
-    bool ConnectTo = false;
 };
 
 // One request in flight.
@@ -274,23 +275,25 @@ private:
                 ++it;
                 continue;
             }
-            const std::optional<AddressParts> parts = PartsOf(state.Url);
-            if (!parts || (parts->Scheme != "http" && parts->Scheme != "https")) {
-                it = waiting_.erase(it);
-                Fail(link, F::Other, "not an http or https address");
-                continue;
+            if (!state.RouteOfUrl) {
+                const std::optional<AddressParts> parts = PartsOf(state.Url);
+                if (!parts || (parts->Scheme != "http" && parts->Scheme != "https")) {
+                    it = waiting_.erase(it);
+                    Fail(link, F::Other, "not an http or https address");
+                    continue;
+                }
+                state.RouteOfUrl = RouteTo(link, *parts);
+                if (state.Done) {
+                    it = waiting_.erase(it);
+                    continue;
+                }
             }
-            const std::optional<Route> route = RouteTo(link, *parts);
-            if (state.Done) {
-                it = waiting_.erase(it);
-                continue;
-            }
-            if (!route || atKey_[route->Key] >= limits_.PerHost) {
+            if (!state.RouteOfUrl || atKey_[state.RouteOfUrl->Key] >= limits_.PerHost) {
                 ++it;
                 continue;
             }
             it = waiting_.erase(it);
-            Start(link, *route);
+            Start(link, *state.RouteOfUrl);
         }
     }
 
@@ -406,6 +409,7 @@ private:
         if (outcome.Redirects > limits_.MaxRedirects)
             return Fail(link, F::TooManyRedirects, "more than " + std::to_string(limits_.MaxRedirects));
         state.Url = target;
+        state.RouteOfUrl.reset();
         state.Visited.push_back(target);
         state.Get = false;
         waiting_.push_front(link);
