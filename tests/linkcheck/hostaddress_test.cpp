@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "linkcheck/hostaddress.h"
 
 namespace linkfold::linkcheck {
@@ -16,6 +20,24 @@ TEST(HostAddress, EverySpellingOfAnAddressIsOne)
     for (const auto& [spelled, address] : cases) EXPECT_EQ(CanonicalAddress(spelled).value_or("none"), address) << spelled;
     for (const char* name : {"localhost", "a.example", "127.0.0.1.example", "[not-an-address]", ""})
         EXPECT_FALSE(CanonicalAddress(name).has_value()) << name;
+}
+
+// Looked up on a thread of its own, which wakes the caller when done. (A
+// numeric host, so that no name server is asked.)
+TEST(HostAddress, LooksNamesUpWithoutHoldingUpTheCaller)
+{
+    std::atomic<int> woken{0};
+    NameLookups lookups([](void* context) { ++*static_cast<std::atomic<int>*>(context); }, &woken);
+    std::optional<LookedUp> found = lookups.Find("127.0.0.1");
+    for (int i = 0; i < 3000 && !found; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        found = lookups.Find("127.0.0.1");
+    }
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->Addresses.front(), "127.0.0.1");
+    EXPECT_EQ(woken, 1);
+    EXPECT_EQ(lookups.Find("127.0.0.1")->Addresses, found->Addresses);  // asked once
+    EXPECT_EQ(woken, 1);
 }
 
 } // namespace
