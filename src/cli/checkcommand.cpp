@@ -137,8 +137,9 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     std::vector<CheckOutcome> outcomes;
     {
         LiveReport live(links, !invocation.json, limits.TimeoutMs, out, err);
-        outcomes = linkcheck::CheckAddresses(
-            urls, limits, [&](int done, std::size_t index, const CheckOutcome& finished) { live.Finished(done, index, finished); });
+        outcomes = linkcheck::CheckAddresses(urls, limits, [&](int done, std::size_t index, const CheckOutcome& finished) {
+            live.Finished(done, index, finished);
+        });
     }
     bool allFine = true;
     bool anyUpgrade = false;

@@ -42,34 +42,20 @@ long TimeoutValue(const std::string& value)
     return std::max(1L, static_cast<long>(seconds * 1000 + 0.5));
 }
 
-// --jobs N: a whole number of connections, 1 to 256.
-int JobsValue(const std::string& value)
+// --jobs N, --retries N: a whole number from low to high.
+int WholeNumberValue(const char* option, const std::string& value, long low, long high)
 {
     std::size_t used = 0;
-    long jobs = 0;
+    long number = 0;
     try {
-        jobs = std::stol(value, &used);
+        number = std::stol(value, &used);
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != value.size() || jobs < 1 || jobs > 256)
-        throw UsageError("--jobs needs a whole number from 1 to 256, not \"" + value + "\".");
-    return static_cast<int>(jobs);
-}
-
-// --retries N: a whole number of tries again, 0 to 10.
-int RetriesValue(const std::string& value)
-{
-    std::size_t used = 0;
-    long retries = -1;
-    try {
-        retries = std::stol(value, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != value.size() || retries < 0 || retries > 10)
-        throw UsageError("--retries needs a whole number from 0 to 10, not \"" + value + "\".");
-    return static_cast<int>(retries);
+    if (used != value.size() || number < low || number > high)
+        throw UsageError(std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not \"" + value + "\".");
+    return static_cast<int>(number);
 }
 
 std::vector<linkcheck::StatusRange> AcceptValue(const std::string& value)
@@ -105,9 +91,12 @@ constexpr OptionSpec Color2Option{"--color2", true, [](Invocation& i, const std:
 constexpr OptionSpec LinkColorOption{"--link-color", true,
                                  [](Invocation& i, const std::string& v) { i.linkColor = ColorValue("--link-color", v); }};
 constexpr OptionSpec TimeoutOption{"--timeout", true, [](Invocation& i, const std::string& v) { i.timeoutMs = TimeoutValue(v); }};
-constexpr OptionSpec JobsOption{"--jobs", true, [](Invocation& i, const std::string& v) { i.jobs = JobsValue(v); }};
+constexpr OptionSpec JobsOption{"--jobs", true,
+                                [](Invocation& i, const std::string& v) { i.jobs = WholeNumberValue("--jobs", v, 1, 256); }};
 constexpr OptionSpec UpgradeOption{"--upgrade", false, [](Invocation& i, const std::string&) { i.upgrade = true; }};
-constexpr OptionSpec RetriesOption{"--retries", true, [](Invocation& i, const std::string& v) { i.retries = RetriesValue(v); }};
+constexpr OptionSpec RetriesOption{"--retries", true, [](Invocation& i, const std::string& v) {
+                                       i.retries = WholeNumberValue("--retries", v, 0, 10);
+                                   }};
 constexpr OptionSpec AcceptOption{"--accept", true, [](Invocation& i, const std::string& v) { i.accept = AcceptValue(v); }};
 constexpr OptionSpec IncludeOption{"--include", true,
                                    [](Invocation& i, const std::string& v) { i.include.push_back(PatternValue("--include", v)); },

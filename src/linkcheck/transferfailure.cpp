@@ -41,7 +41,8 @@ std::string CertificateCause(long verifyResult, const std::string& errorText)
     if (errorText.find("target host name") != std::string::npos) return "the certificate is for another name";
     switch (verifyResult) {
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT: return "the certificate is self-signed";
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN: return "the certificate's chain ends in a self-signed certificate that is not trusted";
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return "the certificate's chain ends in a self-signed certificate that is not trusted";
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return "the certificate's issuer is not trusted";
