@@ -77,9 +77,10 @@ package() {
   local root=$scratch/root/usr
 
   # Every library the programs link comes from a package the package depends
-  # on; so do the Qt platform plugins (the window opens through one) and the
-  # font the windows are laid out for.
-  local -a needed=(libqt6widgets6 qt6-qpa-plugins fonts-liberation)
+  # on; so do the Qt platform plugins (the window opens through one), the
+  # font the windows are laid out for, and the certificate authorities
+  # linkfold-cli check trusts.
+  local -a needed=(libqt6widgets6 qt6-qpa-plugins fonts-liberation ca-certificates)
   local program library path owner
   for program in linkfold linkfold-cli; do
     ! ldd "$root/bin/$program" | grep -q "not found" || fail "$program lacks a library: $(ldd "$root/bin/$program")"

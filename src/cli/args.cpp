@@ -54,8 +54,13 @@ Invocation ParseArguments(const std::vector<std::string>& args)
 
     const std::vector<const OptionSpec*>& options = AllOptions();
     std::vector<std::string> values(options.size());
+    std::vector<std::vector<std::string>> repeated(options.size());
     for (std::size_t i = 0; i < options.size(); ++i) {
-        if (options[i]->TakesValue)
+        if (options[i]->Repeats)
+            app.add_option(options[i]->Name, repeated[i])
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                ->allow_extra_args(false);
+        else if (options[i]->TakesValue)
             app.add_option(options[i]->Name, values[i]);
         else
             app.add_flag(options[i]->Name)->disable_flag_override();
@@ -101,11 +106,15 @@ Invocation ParseArguments(const std::vector<std::string>& args)
     const auto given = [&](std::size_t i) { return app.count(options[i]->Name) > 0; };
     for (std::size_t i = 0; i < options.size(); ++i)
         if (given(i) && !Takes(command, options[i])) throw UsageError(BelongsElsewhere(*options[i]));
+    const auto givenValues = [&](std::size_t i) {
+        return options[i]->Repeats ? repeated[i] : std::vector<std::string>{values[i]};
+    };
     for (std::size_t i = 0; i < options.size(); ++i)
-        if (given(i) && options[i]->TakesValue && values[i].empty())
-            throw UsageError(std::string(options[i]->Name) + " needs a value that is not empty.");
+        for (const std::string& value : given(i) && options[i]->TakesValue ? givenValues(i) : std::vector<std::string>())
+            if (value.empty()) throw UsageError(std::string(options[i]->Name) + " needs a value that is not empty.");
     for (std::size_t i = 0; i < options.size(); ++i)
-        if (given(i) && options[i]->Apply) options[i]->Apply(invocation, values[i]);
+        if (given(i) && options[i]->Apply)
+            for (const std::string& value : givenValues(i)) options[i]->Apply(invocation, value);
 
     const std::string commandWord = command.Name;
     const std::vector<std::string>& named = files[chosen];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "linkcheck/acceptedstatus.h"
 #include "settings/colors.h"
 
 namespace linkfold::cli {
@@ -22,6 +23,12 @@ struct Invocation {
     bool upgrade = false;  // check
     long timeoutMs = 10000;  // check: per link
     int jobs = 16;  // check: connections in all
+    int retries = 1;  // check: tries again after a passing failure
+    std::vector<linkcheck::StatusRange> accept;  // check: statuses of success; none: any 2xx
+    std::vector<std::string> include, exclude;  // check: patterns on the address the page opens
+    std::vector<std::string> categories;  // check: only these; none: all
+    bool insecure = false;  // check: no certificate check
+    std::string caFile;  // check: certificates to trust, absolute
     std::optional<TColor> color1, color2, linkColor;  // build
 };
 

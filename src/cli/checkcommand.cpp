@@ -1,18 +1,20 @@
-// check: every live link of the catalogue asked over the network, the way the
-// page opens it; with --upgrade, http links that moved permanently to https
-// rewritten and saved.
+// check: the live links of the catalogue (or those chosen) asked over the
+// network, the way the page opens them; each one that is not fine printed as
+// soon as it is known. With --upgrade, http links that moved permanently to
+// the same place over https, verified there, are rewritten and saved.
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <unistd.h>
 
 #include "catalogue/catalogueerror.h"
-#include "catalogue/cataloguetext.h"
 #include "catalogue/readablecatalogue.h"
-#include "catalogue/tables.h"
 #include "checkreport.h"
+#include "checkupgrades.h"
 #include "clierror.h"
 #include "commands.h"
 #include "linkcheck/httpsupgrade.h"
+#include "linkcheck/targetchoice.h"
 #include "linkcheck/transfers.h"
 #include "session.h"
 #include "terminaltext.h"
@@ -20,95 +22,164 @@
 namespace linkfold::cli {
 namespace {
 
-using linkcheck::CheckAddresses;
 using linkcheck::CheckLimits;
 using linkcheck::CheckOutcome;
-using linkcheck::CheckProgress;
 using linkcheck::CheckTarget;
 
-// Writes the upgrades into the tables; returns how many were written. One
-// that cannot be stored (too long, characters the catalogue lacks) is named
-// on err and left as it was.
-int ApplyUpgrades(std::vector<CheckedLink>& links, std::ostream& err)
+CheckLimits LimitsOf(const Invocation& invocation)
 {
-    int written = 0;
-    for (CheckedLink& link : links) {
-        if (!link.UpgradedTo) continue;
-        const ConvertedText stored = Utf8ToCatalogue(*link.UpgradedTo);
-        if (!stored.Ok || stored.Text.size() > static_cast<std::size_t>(URLCapacity)) {
-            err << "Not upgraded " << Printable(link.Target.Category) << " / " << Printable(link.Target.Name)
-                << ": " << Printable(*link.UpgradedTo) << " "
-                << (stored.Ok ? "is longer than " + std::to_string(URLCapacity) + " bytes" : stored.Problem) << ".\n";
-            link.UpgradedTo.reset();
-            continue;
-        }
-        EntTable[link.Target.Slot].URL.Assign(stored.Text);
-        ++written;
-    }
-    return written;
-}
-
-int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
-{
-    // Only --upgrade writes; it holds the folder's lock from before the load
-    // until after the save, as every command that changes the catalogue does.
-    std::optional<DataFolderLock> lock;
-    if (invocation.upgrade) {
-        lock.emplace(LockDataFolder());
-        LoadCatalogue();
-        RequireLoadedWhole();
-    } else {
-        LoadCatalogue();
-        WarnIfNotLoadedWhole(err);
-    }
-    const std::vector<CheckTarget> targets = linkcheck::CheckTargets(ReadableCatalogue(LinkOrder::ByName));
-
     CheckLimits limits;
     limits.TimeoutMs = invocation.timeoutMs;
     limits.Jobs = invocation.jobs;
+    limits.Retries = invocation.retries;
+    limits.Accept = invocation.accept;
+    limits.Insecure = invocation.insecure;
+    limits.CaFile = invocation.caFile;
     limits.UserAgent = std::string("Linkfold/") + LINKFOLD_VERSION + " (link check)";
+    return limits;
+}
 
-    std::vector<std::string> urls;
-    urls.reserve(targets.size());
-    for (const CheckTarget& target : targets) urls.push_back(target.Url);
+// A category named with --category that the catalogue lacks is a mistake
+// worth stopping for, not a check of nothing.
+void RequireNamedCategories(const std::vector<std::string>& named, const std::vector<ReadableCategory>& categories)
+{
+    for (const std::string& name : named) {
+        const bool known = std::any_of(categories.begin(), categories.end(), [&](const ReadableCategory& category) {
+            return linkcheck::SameCategoryName(name, category.Name);
+        });
+        if (known) continue;
+        std::string names;
+        for (const ReadableCategory& category : categories) {
+            if (!names.empty()) names += ", ";
+            names += Printable(category.Name);
+        }
+        throw CommandError("The catalogue has no category \"" + Printable(name) + "\"" +
+                           (names.empty() ? std::string(".") : "; it has: " + names + "."));
+    }
+}
 
-    // A progress line, redrawn in place, for a person watching a terminal only.
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    int notFine = 0;
-    std::size_t widest = 0;
-    CheckProgress progress;
-    if (showProgress)
-        progress = [&](int done, const CheckOutcome& finished) {
-            if (!finished.Fine()) ++notFine;
-            const std::string line = ProgressText(done, static_cast<int>(urls.size()), notFine);
-            widest = std::max(widest, line.size());
-            err << '\r' << line << std::flush;
-        };
-    const std::vector<CheckOutcome> outcomes = CheckAddresses(urls, limits, progress);
-    if (showProgress && widest > 0) err << '\r' << std::string(widest, ' ') << '\r' << std::flush;
+// The lines that are not fine go out as the verdicts come in; on a
+// terminal, a progress line on err is redrawn below them.
+class LiveReport {
+public:
+    LiveReport(const std::vector<CheckedLink>& links, bool text, long timeoutMs, std::ostream& out, std::ostream& err)
+        : links_(links), text_(text), timeoutMs_(timeoutMs), out_(out), err_(err),
+          showProgress_(::isatty(STDERR_FILENO) == 1)
+    {
+    }
+    ~LiveReport() { ClearProgress(); }
+    LiveReport(const LiveReport&) = delete;
+    LiveReport& operator=(const LiveReport&) = delete;
+
+    void Finished(int done, std::size_t index, const CheckOutcome& outcome)
+    {
+        if (outcome.Fine()) {
+            if (!showProgress_) return;
+        } else {
+            ++notFine_;
+            if (text_) {
+                ClearProgress();
+                CheckedLink link = links_[index];
+                link.Outcome = outcome;
+                out_ << NotFineLine(link, timeoutMs_) << '\n' << std::flush;
+            }
+        }
+        if (!showProgress_) return;
+        const std::string line = ProgressText(done, static_cast<int>(links_.size()), notFine_);
+        widest_ = std::max(widest_, line.size());
+        err_ << '\r' << line << std::flush;
+    }
+
+private:
+    void ClearProgress()
+    {
+        if (showProgress_ && widest_ > 0) err_ << '\r' << std::string(widest_, ' ') << '\r' << std::flush;
+        widest_ = 0;
+    }
+
+    const std::vector<CheckedLink>& links_;
+    bool text_;
+    long timeoutMs_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool showProgress_;
+    int notFine_ = 0;
+    std::size_t widest_ = 0;
+};
+
+int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
+{
+    // --upgrade refuses at once, before the network, when the folder is
+    // open elsewhere: it could not save. It does not keep the lock: that is
+    // taken again for the save alone.
+    if (invocation.upgrade) LockDataFolder();
+    LoadCatalogue();
+    if (invocation.upgrade)
+        RequireLoadedWhole();
+    else
+        WarnIfNotLoadedWhole(err);
+    const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::ByName);
+    RequireNamedCategories(invocation.categories, categories);
+    const std::vector<CheckTarget> all = linkcheck::CheckTargets(categories);
+    const std::vector<CheckTarget> targets =
+        linkcheck::ChosenTargets(all, {invocation.categories, invocation.include, invocation.exclude});
 
     std::vector<CheckedLink> links;
-    links.reserve(targets.size());
-    bool allFine = true;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        links.push_back({targets[i], outcomes[i], std::nullopt});
-        allFine = allFine && outcomes[i].Fine();
-        if (invocation.upgrade) links.back().UpgradedTo = linkcheck::HttpsUpgrade(targets[i], outcomes[i]);
+    std::vector<StoredLink> stored;
+    std::vector<std::string> urls;
+    for (const CheckTarget& target : targets) {
+        links.push_back({target, {}, std::nullopt});
+        stored.push_back(StoredLinkAt(target.Slot));
+        urls.push_back(target.Url);
     }
-    if (invocation.upgrade && ApplyUpgrades(links, err) > 0) SaveInListOrder();
 
+    const CheckLimits limits = LimitsOf(invocation);
+    std::vector<CheckOutcome> outcomes;
+    {
+        LiveReport live(links, !invocation.json, limits.TimeoutMs, out, err);
+        outcomes = linkcheck::CheckAddresses(urls, limits, [&](int done, std::size_t index, const CheckOutcome& finished) {
+            live.Finished(done, index, finished);
+        });
+    }
+    bool allFine = true;
+    bool anyUpgrade = false;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        links[i].Outcome = outcomes[i];
+        allFine = allFine && outcomes[i].Fine();
+        if (invocation.upgrade) links[i].UpgradedTo = linkcheck::HttpsUpgrade(links[i].Target, outcomes[i]);
+        anyUpgrade = anyUpgrade || links[i].UpgradedTo;
+    }
+
+    // Every result is printed, even when the save fails; its error comes last.
+    std::optional<std::string> saveError;
+    if (anyUpgrade) {
+        try {
+            SaveUpgrades(links, stored, err);
+        } catch (const CommandError& error) {
+            saveError = error.what();
+        } catch (const CatalogueError& error) {
+            saveError = error.what();
+        }
+        if (saveError)
+            for (CheckedLink& link : links) link.UpgradedTo.reset();
+    }
+    const CheckTotals totals{all.size() - targets.size(), !limits.Insecure, limits.TimeoutMs};
     if (invocation.json)
-        WriteCheckJson(out, links, limits.TimeoutMs);
+        WriteCheckJson(out, links, totals);
     else
-        WriteCheckText(out, links, limits.TimeoutMs);
+        WriteCheckEnd(out, err, links, totals);
+    if (saveError) {
+        err << "linkfold-cli: No link was upgraded: " << *saveError << '\n';
+        return ExitUsage;
+    }
     return allFine ? ExitOk : ExitFailure;
 }
 
 } // namespace
 
 // Status 1 says that some link is not fine; a check that could not be made
-// or saved (a data file, the folder's lock) gives 2, so that scripts can
-// tell the two apart.
+// or whose upgrades could not be saved (a data file, the folder's lock)
+// gives 2, so that scripts can tell the two apart.
 int RunCheck(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
     try {

@@ -22,9 +22,14 @@ const char* FailureName(CheckOutcome::Failure what)
     case F::CannotConnect: return "cannot-connect";
     case F::Tls: return "tls";
     case F::TimedOut: return "timed-out";
+    case F::Reset: return "connection-reset";
+    case F::Closed: return "connection-closed";
+    case F::CutOff: return "cut-off";
+    case F::HeaderTooLarge: return "header-too-large";
     case F::RedirectLoop: return "redirect-loop";
     case F::TooManyRedirects: return "too-many-redirects";
     case F::BadRedirect: return "bad-redirect";
+    case F::Stopped: return "stopped";
     case F::Other: return "other";
     }
     return "other";
@@ -32,37 +37,58 @@ const char* FailureName(CheckOutcome::Failure what)
 
 const char* Links(std::size_t n) { return n == 1 ? " link" : " links"; }
 
-} // namespace
-
-void WriteCheckText(std::ostream& out, const std::vector<CheckedLink>& links, long timeoutMs)
+std::string LinkName(const CheckedLink& link)
 {
-    std::size_t notFine = 0;
-    std::size_t upgraded = 0;
-    for (const CheckedLink& link : links) {
-        if (link.UpgradedTo) ++upgraded;
-        if (link.Outcome.Fine()) continue;
-        ++notFine;
-        out << Printable(link.Target.Category) << " / " << Printable(link.Target.Name) << " - "
-            << Printable(link.Target.Url) << ": " << Printable(OutcomeText(link.Outcome, timeoutMs)) << '\n';
-    }
-    for (const CheckedLink& link : links)
-        if (link.UpgradedTo)
-            out << "Upgraded " << Printable(link.Target.Category) << " / " << Printable(link.Target.Name) << " to "
-                << Printable(*link.UpgradedTo) << '\n';
-    out << "Checked " << links.size() << Links(links.size()) << ": " << links.size() - notFine << " fine, "
-        << notFine << " not fine";
-    if (upgraded > 0) out << ", " << upgraded << " upgraded to https";
-    out << ".\n";
+    return Printable(link.Target.Category) + " / " + Printable(link.Target.Name);
 }
 
-void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, long timeoutMs)
+// A link fine at the address it moved to for good, and not rewritten to it.
+bool Suggested(const CheckedLink& link) { return link.Outcome.MovedPermanently() && !link.UpgradedTo; }
+
+} // namespace
+
+std::string NotFineLine(const CheckedLink& link, long timeoutMs)
+{
+    return LinkName(link) + " - " + Printable(link.Target.Url) + ": " + Printable(OutcomeText(link.Outcome, timeoutMs));
+}
+
+void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links, const CheckTotals& totals)
+{
+    std::size_t notFine = 0, moved = 0, upgraded = 0;
+    for (const CheckedLink& link : links) {
+        notFine += link.Outcome.Fine() ? 0 : 1;
+        moved += Suggested(link) ? 1 : 0;
+        upgraded += link.UpgradedTo ? 1 : 0;
+    }
+    if (moved > 0) {
+        out << "Moved permanently, fine at the new address (update these links):\n";
+        for (const CheckedLink& link : links)
+            if (Suggested(link))
+                out << "  " << LinkName(link) << " - " << Printable(link.Target.Url) << " -> "
+                    << Printable(link.Outcome.FinalUrl) << '\n';
+    }
+    for (const CheckedLink& link : links)
+        if (link.UpgradedTo) out << "Upgraded " << LinkName(link) << " to " << Printable(*link.UpgradedTo) << '\n';
+    out << std::flush;
+
+    err << "Checked " << links.size() << Links(links.size());
+    if (totals.LeftOut > 0) err << " (" << totals.LeftOut << " left out)";
+    err << ": " << links.size() - notFine << " fine";
+    if (moved > 0) err << " (" << moved << " moved permanently)";
+    err << ", " << notFine << " not fine";
+    if (upgraded > 0) err << ", " << upgraded << " upgraded to https";
+    if (!totals.CertificatesChecked) err << "; certificates were not checked (--insecure)";
+    err << ".\n";
+}
+
+void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals)
 {
     nlohmann::ordered_json listed = nlohmann::ordered_json::array();
-    std::size_t fine = 0;
-    std::size_t upgraded = 0;
+    std::size_t fine = 0, moved = 0, upgraded = 0;
     for (const CheckedLink& link : links) {
         const CheckOutcome& outcome = link.Outcome;
         fine += outcome.Fine() ? 1 : 0;
+        moved += Suggested(link) ? 1 : 0;
         upgraded += link.UpgradedTo ? 1 : 0;
         nlohmann::ordered_json entry = {
             {"category", link.Target.Category},
@@ -70,10 +96,12 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, lo
             {"address", link.Target.Address},
             {"url", link.Target.Url},
             {"fine", outcome.Fine()},
-            {"result", Printable(OutcomeText(outcome, timeoutMs))},
+            {"result", Printable(OutcomeText(outcome, totals.TimeoutMs))},
             {"status", outcome.Status == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(outcome.Status)},
             {"reason", outcome.Reason},
             {"method", outcome.Method},
+            {"tries", outcome.Tries},
+            {"redirected", outcome.Redirected()},
             {"redirects", outcome.Redirects},
             {"permanent", outcome.Permanent},
             {"final_url", outcome.FinalUrl},
@@ -86,7 +114,14 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, lo
     }
     const nlohmann::ordered_json document = {
         {"links", std::move(listed)},
-        {"summary", {{"checked", links.size()}, {"fine", fine}, {"not_fine", links.size() - fine}, {"upgraded", upgraded}}},
+        {"summary",
+         {{"checked", links.size()},
+          {"fine", fine},
+          {"not_fine", links.size() - fine},
+          {"moved_permanently", moved},
+          {"upgraded", upgraded},
+          {"left_out", totals.LeftOut},
+          {"certificates_checked", totals.CertificatesChecked}}},
     };
     // Text from servers need not be UTF-8: what is not is replaced, never passed on.
     out << TerminalSafeJson(document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) << '\n';

@@ -1,6 +1,7 @@
 // What check prints: the outcomes in words or as JSON, and its progress line.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -17,15 +18,28 @@ struct CheckedLink {
     std::optional<std::string> UpgradedTo;  // the new stored address, when it was rewritten
 };
 
-// One line per link that is not fine: "Category / Name - URL: what happened",
-// every part escaped as Printable does, then upgraded links and a summary line.
-void WriteCheckText(std::ostream& out, const std::vector<CheckedLink>& links, long timeoutMs);
+// What the summary says besides the links.
+struct CheckTotals {
+    std::size_t LeftOut = 0;      // links of the catalogue the choice (--category, ...) left out
+    bool CertificatesChecked = true;
+    long TimeoutMs = 0;
+};
 
-// {"links": [{"category", "name", "address", "url", "fine", "result", "status",
-// "reason", "method", "redirects", "permanent", "final_url", "failure",
-// "detail", "upgraded_to"}...], "summary": {"checked", "fine", "not_fine",
-// "upgraded"}}
-void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, long timeoutMs);
+// The line of one link that is not fine, without its end: "Category / Name -
+// URL: what happened", every part escaped as Printable does.
+std::string NotFineLine(const CheckedLink& link, long timeoutMs);
+
+// What follows the lines of the links that are not fine: the links that
+// moved permanently and are fine at their new address (suggestions to
+// update them), then the links upgraded, on out; the summary on err.
+void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links, const CheckTotals& totals);
+
+// {"links": [{"category", "name", "address", "url", "fine", "result",
+// "status", "reason", "method", "tries", "redirected", "permanent",
+// "final_url", "failure", "detail", "upgraded_to"}...], "summary":
+// {"checked", "fine", "not_fine", "moved_permanently", "upgraded",
+// "left_out", "certificates_checked"}}, the links in list order.
+void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals);
 
 // The progress line on a terminal, without its leading \r: "Checked 12 of 400 links, 1 not fine".
 std::string ProgressText(int done, int all, int notFine);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "clierror.h"
 
@@ -39,19 +42,46 @@ long TimeoutValue(const std::string& value)
     return std::max(1L, static_cast<long>(seconds * 1000 + 0.5));
 }
 
-// --jobs N: a whole number of connections, 1 to 256.
-int JobsValue(const std::string& value)
+// --jobs N, --retries N: a whole number from low to high.
+int WholeNumberValue(const char* option, const std::string& value, long low, long high)
 {
     std::size_t used = 0;
-    long jobs = 0;
+    long number = 0;
     try {
-        jobs = std::stol(value, &used);
+        number = std::stol(value, &used);
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != value.size() || jobs < 1 || jobs > 256)
-        throw UsageError("--jobs needs a whole number from 1 to 256, not \"" + value + "\".");
-    return static_cast<int>(jobs);
+    if (used != value.size() || number < low || number > high)
+        throw UsageError(std::string(option) + " needs a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not \"" + value + "\".");
+    return static_cast<int>(number);
+}
+
+std::vector<linkcheck::StatusRange> AcceptValue(const std::string& value)
+{
+    if (auto ranges = linkcheck::ParseStatusRanges(value)) return *ranges;
+    throw UsageError("--accept needs status codes and ranges such as 200..299,403, not \"" + value + "\".");
+}
+
+// A pattern is refused here, not when the check has begun.
+std::string PatternValue(const char* option, const std::string& value)
+{
+    try {
+        std::regex(value, std::regex::ECMAScript);
+    } catch (const std::regex_error& error) {
+        throw UsageError(std::string(option) + " needs a regular expression; \"" + value + "\" is none (" +
+                         error.what() + ").");
+    }
+    return value;
+}
+
+// Read before the check, and named from where the caller stands.
+std::string CaFileValue(const std::string& value)
+{
+    if (!std::ifstream(value, std::ios::binary))
+        throw UsageError("--cacert names a file that cannot be read: \"" + value + "\".");
+    return std::filesystem::absolute(value).string();
 }
 
 constexpr OptionSpec DirOption{"--dir", true, [](Invocation& i, const std::string& v) { i.dir = v; }};
@@ -61,8 +91,23 @@ constexpr OptionSpec Color2Option{"--color2", true, [](Invocation& i, const std:
 constexpr OptionSpec LinkColorOption{"--link-color", true,
                                  [](Invocation& i, const std::string& v) { i.linkColor = ColorValue("--link-color", v); }};
 constexpr OptionSpec TimeoutOption{"--timeout", true, [](Invocation& i, const std::string& v) { i.timeoutMs = TimeoutValue(v); }};
-constexpr OptionSpec JobsOption{"--jobs", true, [](Invocation& i, const std::string& v) { i.jobs = JobsValue(v); }};
+constexpr OptionSpec JobsOption{"--jobs", true,
+                                [](Invocation& i, const std::string& v) { i.jobs = WholeNumberValue("--jobs", v, 1, 256); }};
 constexpr OptionSpec UpgradeOption{"--upgrade", false, [](Invocation& i, const std::string&) { i.upgrade = true; }};
+constexpr OptionSpec RetriesOption{"--retries", true, [](Invocation& i, const std::string& v) {
+                                       i.retries = WholeNumberValue("--retries", v, 0, 10);
+                                   }};
+constexpr OptionSpec AcceptOption{"--accept", true, [](Invocation& i, const std::string& v) { i.accept = AcceptValue(v); }};
+constexpr OptionSpec IncludeOption{"--include", true,
+                                   [](Invocation& i, const std::string& v) { i.include.push_back(PatternValue("--include", v)); },
+                                   true};
+constexpr OptionSpec ExcludeOption{"--exclude", true,
+                                   [](Invocation& i, const std::string& v) { i.exclude.push_back(PatternValue("--exclude", v)); },
+                                   true};
+constexpr OptionSpec CategoryOption{"--category", true,
+                                     [](Invocation& i, const std::string& v) { i.categories.push_back(v); }, true};
+constexpr OptionSpec InsecureOption{"--insecure", false, [](Invocation& i, const std::string&) { i.insecure = true; }};
+constexpr OptionSpec CaCertOption{"--cacert", true, [](Invocation& i, const std::string& v) { i.caFile = CaFileValue(v); }};
 
 } // namespace
 
@@ -81,7 +126,9 @@ const std::vector<CommandSpec>& CommandSpecs()
         {"list", Command::List, FileUse::None, {&JsonOption}},
         {"import-bookmarks", Command::ImportBookmarks, FileUse::One, {}},
         {"export-bookmarks", Command::ExportBookmarks, FileUse::One, {}},
-        {"check", Command::Check, FileUse::None, {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption}},
+        {"check", Command::Check, FileUse::None,
+         {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption, &RetriesOption, &AcceptOption, &IncludeOption,
+          &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption}},
         {"help", Command::Help, FileUse::Ignored, {}},
     };
     return commands;

@@ -21,6 +21,7 @@ struct OptionSpec {
     // (never empty), or "" for a flag. Throws UsageError for a value it
     // cannot take. Null for --version, which the parser settles itself.
     void (*Apply)(Invocation& invocation, const std::string& value);
+    bool Repeats = false;  // may be given more than once, each value applied in turn
 };
 
 enum class FileUse {

@@ -55,21 +55,51 @@ Commands:
       goes to standard output and the summary to standard error (write ./- for a
       file of that name).
 
-  check [--json] [--timeout SECONDS] [--jobs N] [--upgrade]
-      Asks for every link over the network, at the address the page opens
-      (HEAD, then GET when the server refuses HEAD; redirects followed up to
-      10), and prints one line per link that is not fine: its category, name
-      and address and what happened (the HTTP status, a redirect and where
-      to, a name that does not resolve, a refused connection, a TLS failure,
-      no answer in time), then a summary. --timeout is the time each link
-      has (default 10 seconds), --jobs the connections open at once (default
-      16; never more than 2 to one host). With --json, every link's result
-      as JSON. With --upgrade, each http:// link whose server answers that it
-      moved permanently (301, 308) to the same host and path over https is
-      rewritten to that https:// address, and the catalogue is saved; without
-      it nothing is written. Exit status 1 when any link is not fine, 2
-      when the check could not be made or saved (data files, the lock).
-      While standard error is a terminal it shows the progress.
+  check [--json] [--timeout SECONDS] [--retries N] [--jobs N] [--accept CODES]
+        [--include REGEX]... [--exclude REGEX]... [--category NAME]...
+        [--insecure] [--cacert FILE] [--upgrade]
+      Asks for every link over the network, at the address the page opens:
+      HEAD, then GET after any answer to HEAD that is neither a success nor
+      a redirect; redirects followed up to 10. A link is fine when it ends
+      in success (2xx), after whatever redirects. Each link that is not fine
+      is printed as soon as it is known (its category, name and address and
+      what happened: the HTTP status, where a redirect led, a name that does
+      not resolve, a refused or reset connection, a TLS failure and its
+      cause, no answer in time, an answer cut off or with headers too
+      large). Then come the links that moved permanently and are fine at
+      their new address, to be updated, and a summary on standard error.
+      --timeout   the time each try of a link has (default 10 seconds)
+      --retries   how often a link is tried again after a reset or closed
+                  connection or a time-out (after 1, 2, 4... seconds), or
+                  after 429 or 503 with Retry-After (after the time asked
+                  for, when it fits in the time-out); default 1
+      --jobs      connections open at once (default 16; never more than 2 to
+                  one address and port, however its host is spelled)
+      --accept    the statuses that count as success instead of 2xx, as
+                  codes and ranges: 200..299,403
+      --include   check only links whose address matches one of these
+                  regular expressions (ECMAScript); may be given again
+      --exclude   leave out links whose address matches; may be given again
+      --category  check only the links of this category (any letter case);
+                  may be given again
+      --insecure  check no certificate (said in the summary)
+      --cacert    trust the certificates in FILE (PEM), for a private
+                  certificate authority
+      --json      every link's result as one JSON document, in list order
+      --upgrade   rewrite each http:// link that moved permanently (301, 308)
+                  from port 80 to the same host on port 443 over https, with
+                  the same path and query and no credentials added, when the
+                  https:// address itself ended in success with its
+                  certificate checked, and save the catalogue. The links are
+                  asked without the folder's lock; it is taken for the save
+                  alone, on the catalogue read anew, and a link is rewritten
+                  only when it still holds the address that was checked.
+                  Refused from the start while a window has the folder open.
+      Without --upgrade nothing is written. Exit status 0 when every link
+      checked is fine, 1 when some link is not, 2 when the check could not
+      be made or its upgrades not saved (a wrong command line, a data file,
+      the lock); every result is printed before such an error. While
+      standard error is a terminal it shows the progress.
 
 Options:
   --dir FOLDER   the folder that holds the catalogue and menu.htm

@@ -17,16 +17,22 @@ std::string FailureText(const CheckOutcome& outcome, long timeoutMs)
     case F::None: {
         std::string text = std::to_string(outcome.Status);
         if (!outcome.Reason.empty()) text += " " + outcome.Reason;
+        if (outcome.RetryAfter >= 0) text += " (asked to wait " + std::to_string(outcome.RetryAfter) + " s)";
         return text;
     }
     case F::DoesNotResolve: return "the name does not resolve";
     case F::Refused: return "the connection was refused";
     case F::CannotConnect: return "cannot connect (" + outcome.Detail + ")";
-    case F::Tls: return "TLS failure (" + outcome.Detail + ")";
+    case F::Tls: return "TLS failure: " + outcome.Detail;
     case F::TimedOut: return "no answer within " + Seconds(timeoutMs);
+    case F::Reset: return "the connection was reset";
+    case F::Closed: return "the server closed the connection without an answer";
+    case F::CutOff: return "the answer was cut off before its headers ended";
+    case F::HeaderTooLarge: return "the answer's headers are too large (over 100 KB)";
     case F::RedirectLoop: return "a redirect loop";
     case F::TooManyRedirects: return "too many redirects (" + outcome.Detail + ")";
-    case F::BadRedirect: return "a redirect to an address that cannot be checked";
+    case F::BadRedirect: return "a redirect to " + outcome.Detail;
+    case F::Stopped: return "not checked: stopped";
     case F::Other: return "error (" + outcome.Detail + ")";
     }
     return "error";
@@ -36,9 +42,12 @@ std::string FailureText(const CheckOutcome& outcome, long timeoutMs)
 
 std::string OutcomeText(const CheckOutcome& outcome, long timeoutMs)
 {
-    if (outcome.Redirects == 0 || outcome.What == CheckOutcome::Failure::RedirectLoop) return FailureText(outcome, timeoutMs);
-    std::string text = outcome.Permanent ? "moved permanently to " : "moved temporarily to ";
-    return text + outcome.FinalUrl + ": " + FailureText(outcome, timeoutMs);
+    using F = CheckOutcome::Failure;
+    std::string text = FailureText(outcome, timeoutMs);
+    if (outcome.Tries > 1 && outcome.What != F::None) text += " (tried " + std::to_string(outcome.Tries) + " times)";
+    if (outcome.Redirects == 0 || outcome.What == F::RedirectLoop || outcome.What == F::Stopped) return text;
+    const char* move = outcome.Permanent ? "moved permanently to " : "moved temporarily to ";
+    return move + outcome.FinalUrl + ": " + text;
 }
 
 } // namespace linkfold::linkcheck

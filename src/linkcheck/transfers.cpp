@@ -1,8 +1,6 @@
 #include "transfers.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
 #include <curl/curl.h>
 #include <deque>
@@ -12,14 +10,24 @@
 #include <optional>
 #include <stdexcept>
 
+#include "acceptedstatus.h"
 #include "addressparts.h"
+#include "hostaddress.h"
 #include "httpstatus.h"
 #include "nameresolution.h"
+#include "transferfailure.h"
 
 namespace linkfold::linkcheck {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
+using F = CheckOutcome::Failure;
+
+// The most a head may hold; libcurl takes no single line above this either.
+constexpr std::size_t MostHeadBytes = 100 * 1024;
+// The longest wait between two turns of the loop, so that a stop is seen soon.
+constexpr long MostWaitMs = 100;
 
 void InitialiseCurlOnce()
 {
@@ -27,103 +35,118 @@ void InitialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool IsNumericAddress(const std::string& host)
+bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool IsPermanent(long status) { return status == 301 || status == 308; }
+
+// "[::1]" for an IPv6 address where libcurl wants a host and a port after it.
+std::string AsHost(const std::string& address)
 {
-    if (!host.empty() && host.front() == '[') return true;
-    in_addr ignored{};
-    return ::inet_pton(AF_INET, host.c_str(), &ignored) == 1;
+    return address.find(':') != std::string::npos ? "[" + address + "]" : address;
 }
 
-bool IsTlsFailure(CURLcode code)
-{
-    switch (code) {
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_USE_SSL_FAILED:
-        return true;
-    default:
-        return false;
-    }
-}
+// Where one request goes: the address and port the caps count, and how
+// libcurl is told to go there.
+struct Route {
+    std::string Key;      // "address:port"
+    std::string Pin;      // for CURLOPT_CONNECT_TO or CURLOPT_RESOLVE; empty: none
+    bool ConnectTo = false;
+};
 
 // One link on its way: the address of its next request and what came so far.
 struct LinkState {
     std::string Url;
-    bool Get = false;  // the next request is a GET (HEAD was refused)
-    bool Started = false;
-    Clock::time_point Deadline;  // set when its first request starts, not while it waits
+    bool Get = false;            // the next request is a GET
+    bool InTry = false;          // a try is under way: its Deadline runs
+    Clock::time_point Deadline;  // set when a try's first request starts, not while it waits for a turn
+    Clock::time_point NotBefore; // a retry waits until then
+    int RetriesLeft = 0;
+    bool Done = false;
     std::vector<std::string> Visited;
+    std::optional<Route> RouteOfUrl;  // where Url goes, once known
     CheckOutcome Outcome;
 };
 
 // One request in flight.
 struct Transfer {
     CURL* Easy = nullptr;
-    curl_slist* Resolve = nullptr;
+    curl_slist* Pins = nullptr;
     std::size_t Link = 0;
-    std::string Host;
+    std::string Key;
     std::string Reason;     // of the last status line seen
-    bool BodyCut = false;   // a GET stopped at its first body bytes
+    HeadSeen Head;
+    std::size_t HeadBytes = 0;
+    bool RetryAfterGiven = false;
+    bool LocationGiven = false;
     char Error[CURL_ERROR_SIZE] = {};
     ~Transfer()
     {
         if (Easy) curl_easy_cleanup(Easy);
-        curl_slist_free_all(Resolve);
+        curl_slist_free_all(Pins);
     }
 };
+
+bool StartsWithNoCase(std::string_view line, std::string_view prefix)
+{
+    if (line.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != prefix[i]) return false;
+    return true;
+}
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     const std::string_view line(data, size * count);
     if (line.substr(0, 5) == "HTTP/") {
-        // "HTTP/1.1 404 Not Found\r\n": the reason is what follows the code.
+        // A new answer's head (after an interim 1xx one): "HTTP/1.1 404 Not Found\r\n".
+        transfer->Head = {};
+        transfer->HeadBytes = 0;
+        transfer->RetryAfterGiven = transfer->LocationGiven = false;
         std::string_view rest = line.substr(std::min(line.find(' '), line.size()));
         const std::size_t reasonAt = rest.find(' ', 1);
         rest = reasonAt == std::string_view::npos ? std::string_view() : rest.substr(reasonAt + 1);
         while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n' || rest.back() == ' ')) rest.remove_suffix(1);
         transfer->Reason = std::string(rest);
+    } else if (line == "\r\n" || line == "\n") {
+        transfer->Head.Ended = true;
+    } else if (StartsWithNoCase(line, "retry-after:")) {
+        transfer->RetryAfterGiven = true;
+    } else if (StartsWithNoCase(line, "location:")) {
+        transfer->LocationGiven = true;
+    }
+    transfer->HeadBytes += line.size();
+    if (transfer->HeadBytes > MostHeadBytes) {
+        transfer->Head.TooLarge = true;
+        return 0;
     }
     return size * count;
 }
 
 // The body is not wanted: a GET is stopped as soon as its answer's head is in.
-std::size_t OnBody(char*, std::size_t, std::size_t, void* user)
-{
-    static_cast<Transfer*>(user)->BodyCut = true;
-    return 0;
-}
+std::size_t OnBody(char*, std::size_t, std::size_t, void*) { return 0; }
+
+void WakeMulti(void* multi) { curl_multi_wakeup(static_cast<CURLM*>(multi)); }
 
 class Checker {
 public:
     Checker(const std::vector<std::string>& urls, const CheckLimits& limits, const CheckProgress& progress)
-        : limits_(limits), progress_(progress)
+        : limits_(limits), progress_(progress), multi_(NewMulti())
     {
-        InitialiseCurlOnce();
-        multi_ = curl_multi_init();
-        if (!multi_) throw std::runtime_error("cannot start libcurl");
+        lookups_.emplace(WakeMulti, multi_);
         curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(limits_.Jobs));
         curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(limits_.PerHost));
         links_.resize(urls.size());
         for (std::size_t i = 0; i < urls.size(); ++i) {
             links_[i].Url = urls[i];
             links_[i].Visited.push_back(urls[i]);
+            links_[i].RetriesLeft = limits_.Retries;
+            links_[i].Outcome.CertificatesChecked = !limits_.Insecure;
             waiting_.push_back(i);
         }
     }
     ~Checker()
     {
+        lookups_.reset();  // no lookup still running wakes the loop after this
         for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
         active_.clear();
         curl_multi_cleanup(multi_);
@@ -134,6 +157,10 @@ public:
     std::vector<CheckOutcome> Run()
     {
         while (done_ < links_.size()) {
+            if (limits_.Stop && limits_.Stop->load()) {
+                StopEverything();
+                break;
+            }
             StartWhatFits();
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -146,11 +173,11 @@ public:
                 std::unique_ptr<Transfer> transfer = std::move(found->second);
                 active_.erase(found);
                 curl_multi_remove_handle(multi_, transfer->Easy);
-                --perHost_[transfer->Host];
+                --atKey_[transfer->Key];
                 Finished(*transfer, code);
                 finished = true;
             }
-            if (!finished && done_ < links_.size()) curl_multi_poll(multi_, nullptr, 0, 200, nullptr);
+            if (!finished && done_ < links_.size()) curl_multi_poll(multi_, nullptr, 0, WaitMs(), nullptr);
         }
         std::vector<CheckOutcome> outcomes;
         outcomes.reserve(links_.size());
@@ -159,66 +186,133 @@ public:
     }
 
 private:
+    static CURLM* NewMulti()
+    {
+        InitialiseCurlOnce();
+        CURLM* multi = curl_multi_init();
+        if (!multi) throw std::runtime_error("cannot start libcurl");
+        return multi;
+    }
+
+    // Until the next retry is due, at most MostWaitMs.
+    long WaitMs() const
+    {
+        long wait = MostWaitMs;
+        const Clock::time_point now = Clock::now();
+        for (const std::size_t link : waiting_)
+            if (links_[link].NotBefore > now)
+                wait = std::min(wait, static_cast<long>(std::chrono::duration_cast<Milliseconds>(
+                                          links_[link].NotBefore - now).count()) + 1);
+        return wait;
+    }
+
     void Complete(std::size_t link)
     {
         ++done_;
-        if (progress_) progress_(static_cast<int>(done_), links_[link].Outcome);
+        links_[link].Done = true;
+        if (progress_) progress_(static_cast<int>(done_), link, links_[link].Outcome);
     }
 
-    void Fail(std::size_t link, CheckOutcome::Failure what, std::string detail)
+    void Fail(std::size_t link, F what, std::string detail)
     {
         links_[link].Outcome.What = what;
         links_[link].Outcome.Detail = std::move(detail);
         Complete(link);
     }
 
+    // Ends every transfer under way; each link not done is Stopped.
+    void StopEverything()
+    {
+        for (auto& [easy, transfer] : active_) curl_multi_remove_handle(multi_, easy);
+        active_.clear();
+        waiting_.clear();
+        for (std::size_t link = 0; link < links_.size(); ++link)
+            if (!links_[link].Done) Fail(link, F::Stopped, "stopped");
+    }
+
+    // Where a request to these parts goes, or nothing while the name is
+    // looked up. A link whose name does not resolve is failed.
+    std::optional<Route> RouteTo(std::size_t link, const AddressParts& parts)
+    {
+        if (const std::optional<std::string> numeric = CanonicalAddress(parts.Host))
+            return Route{*numeric + ":" + parts.Port, "", false};
+        if (const NameResolver& resolver = CurrentNameResolution()) {
+            const Resolution resolution = resolver(parts.Host);
+            if (resolution.How == Resolution::Kind::Unresolvable) {
+                Fail(link, F::DoesNotResolve, "Could not resolve host: " + parts.Host);
+                return std::nullopt;
+            }
+            if (resolution.How == Resolution::Kind::Address) {
+                const std::string address = CanonicalAddress(resolution.Address).value_or(resolution.Address);
+                const auto mapped = resolution.Ports.find(parts.Port);
+                const std::string port = mapped == resolution.Ports.end() ? parts.Port : mapped->second;
+                return Route{address + ":" + port, parts.Host + ":" + parts.Port + ":" + AsHost(address) + ":" + port, true};
+            }
+        }
+        const std::optional<LookedUp> found = lookups_->Find(parts.Host);
+        if (!found) return std::nullopt;
+        // A name the system cannot resolve is left to libcurl, which may
+        // reach it through a proxy or says that it does not resolve.
+        if (found->Addresses.empty()) return Route{parts.Host + ":" + parts.Port, "", false};
+        std::string pin = parts.Host + ":" + parts.Port + ":";
+        for (std::size_t i = 0; i < found->Addresses.size(); ++i) {
+            if (i > 0) pin += ',';
+            pin += AsHost(found->Addresses[i]);
+        }
+        return Route{found->Addresses.front() + ":" + parts.Port, pin, false};
+    }
+
     // Starts waiting requests, first come first served, as far as the caps
-    // allow; a request whose host is at its cap lets later ones pass.
+    // allow; a request whose address is at its cap, whose name is being
+    // looked up or whose retry is not due lets later ones pass.
     void StartWhatFits()
     {
+        const Clock::time_point now = Clock::now();
         for (auto it = waiting_.begin(); it != waiting_.end() && static_cast<int>(active_.size()) < limits_.Jobs;) {
             const std::size_t link = *it;
             LinkState& state = links_[link];
-            const std::optional<AddressParts> parts = PartsOf(state.Url);
-            if (!parts || (parts->Scheme != "http" && parts->Scheme != "https")) {
-                it = waiting_.erase(it);
-                Fail(link, state.Outcome.Redirects > 0 ? CheckOutcome::Failure::BadRedirect : CheckOutcome::Failure::Other,
-                     "not an http or https address");
+            if (state.NotBefore > now) {
+                ++it;
                 continue;
             }
-            if (perHost_[parts->Host] >= limits_.PerHost) {
+            if (!state.RouteOfUrl) {
+                const std::optional<AddressParts> parts = PartsOf(state.Url);
+                if (!parts || (parts->Scheme != "http" && parts->Scheme != "https")) {
+                    it = waiting_.erase(it);
+                    Fail(link, F::Other, "not an http or https address");
+                    continue;
+                }
+                state.RouteOfUrl = RouteTo(link, *parts);
+                if (state.Done) {
+                    it = waiting_.erase(it);
+                    continue;
+                }
+            }
+            if (!state.RouteOfUrl || atKey_[state.RouteOfUrl->Key] >= limits_.PerHost) {
                 ++it;
                 continue;
             }
             it = waiting_.erase(it);
-            Start(link, *parts);
+            Start(link, *state.RouteOfUrl);
         }
     }
 
-    void Start(std::size_t link, const AddressParts& parts)
+    void Start(std::size_t link, const Route& route)
     {
         LinkState& state = links_[link];
-        if (!state.Started) {
-            state.Started = true;
-            state.Deadline = Clock::now() + std::chrono::milliseconds(limits_.TimeoutMs);
+        if (!state.InTry) {
+            state.InTry = true;
+            state.Deadline = Clock::now() + Milliseconds(limits_.TimeoutMs);
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(state.Deadline - Clock::now()).count();
-        if (left <= 0) return Fail(link, CheckOutcome::Failure::TimedOut, "no time left");
+        const auto left = std::chrono::duration_cast<Milliseconds>(state.Deadline - Clock::now()).count();
+        if (left <= 0) return Fail(link, F::TimedOut, "no time left");
 
         auto transfer = std::make_unique<Transfer>();
         transfer->Link = link;
-        transfer->Host = parts.Host;
-        const NameResolver& resolver = CurrentNameResolution();
-        if (resolver && !IsNumericAddress(parts.Host)) {
-            const Resolution resolution = resolver(parts.Host);
-            if (resolution.How == Resolution::Kind::Unresolvable)
-                return Fail(link, CheckOutcome::Failure::DoesNotResolve, "Could not resolve host: " + parts.Host);
-            if (resolution.How == Resolution::Kind::Address)
-                transfer->Resolve = curl_slist_append(
-                    nullptr, (parts.Host + ":" + parts.Port + ":" + resolution.Address).c_str());
-        }
+        transfer->Key = route.Key;
+        if (!route.Pin.empty()) transfer->Pins = curl_slist_append(nullptr, route.Pin.c_str());
         CURL* easy = transfer->Easy = curl_easy_init();
-        if (!easy) return Fail(link, CheckOutcome::Failure::Other, "cannot start a request");
+        if (!easy) return Fail(link, F::Other, "cannot start a request");
         curl_easy_setopt(easy, CURLOPT_URL, state.Url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOBODY, state.Get ? 0L : 1L);
@@ -230,13 +324,28 @@ private:
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        if (transfer->Resolve) curl_easy_setopt(easy, CURLOPT_RESOLVE, transfer->Resolve);
-        if (resolver) curl_easy_setopt(easy, CURLOPT_PROXY, "");
-        if (curl_multi_add_handle(multi_, easy) != CURLM_OK)
-            return Fail(link, CheckOutcome::Failure::Other, "cannot start a request");
-        ++perHost_[parts.Host];
+        if (limits_.Insecure) {
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
+        if (!limits_.CaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, limits_.CaFile.c_str());
+        if (transfer->Pins) curl_easy_setopt(easy, route.ConnectTo ? CURLOPT_CONNECT_TO : CURLOPT_RESOLVE, transfer->Pins);
+        if (CurrentNameResolution()) curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return Fail(link, F::Other, "cannot start a request");
+        ++atKey_[route.Key];
         active_.emplace(easy, std::move(transfer));
+    }
+
+    // The link once more after a wait: a new try (a new time limit) after a
+    // passing failure, the same try after a server asked to come back later.
+    void Retry(std::size_t link, Clock::duration wait, bool newTry)
+    {
+        LinkState& state = links_[link];
+        --state.RetriesLeft;
+        ++state.Outcome.Tries;
+        state.NotBefore = Clock::now() + wait;
+        if (newTry) state.InTry = false;
+        waiting_.push_back(link);
     }
 
     void Finished(Transfer& transfer, CURLcode code)
@@ -246,45 +355,61 @@ private:
         CheckOutcome& outcome = state.Outcome;
         outcome.Method = state.Get ? "GET" : "HEAD";
         outcome.FinalUrl = state.Url;
-        if (code == CURLE_WRITE_ERROR && transfer.BodyCut) code = CURLE_OK;
-        if (code != CURLE_OK) {
-            const std::string detail = transfer.Error[0] ? transfer.Error : curl_easy_strerror(code);
-            long osError = 0;
-            curl_easy_getinfo(transfer.Easy, CURLINFO_OS_ERRNO, &osError);
-            using F = CheckOutcome::Failure;
-            F what = F::Other;
-            if (code == CURLE_COULDNT_RESOLVE_HOST) what = F::DoesNotResolve;
-            else if (code == CURLE_COULDNT_CONNECT) what = osError == ECONNREFUSED ? F::Refused : F::CannotConnect;
-            else if (code == CURLE_OPERATION_TIMEDOUT) what = F::TimedOut;
-            else if (IsTlsFailure(code)) what = F::Tls;
-            return Fail(link, what, detail);
+        const TransferFailure failure = FailureOf(transfer.Easy, code, transfer.Head, transfer.Error, limits_.CaFile);
+        if (failure.What != F::None) {
+            if (WorthRetrying(failure.What) && state.RetriesLeft > 0) {
+                const int retry = limits_.Retries - state.RetriesLeft;
+                return Retry(link, Milliseconds(limits_.BackoffMs << std::min(retry, 16)), true);
+            }
+            return Fail(link, failure.What, failure.Detail);
         }
         long status = 0;
         curl_easy_getinfo(transfer.Easy, CURLINFO_RESPONSE_CODE, &status);
         outcome.Status = status;
         outcome.Reason = transfer.Reason.empty() ? StandardReason(status) : transfer.Reason;
-        if (!state.Get && (status == 405 || status == 501)) {
-            // HEAD refused: the same address once more with GET.
+        outcome.RetryAfter = -1;
+        if ((status == 429 || status == 503) && transfer.RetryAfterGiven) {
+            curl_off_t seconds = 0;
+            curl_easy_getinfo(transfer.Easy, CURLINFO_RETRY_AFTER, &seconds);
+            outcome.RetryAfter = static_cast<long>(seconds);
+            const Clock::duration wait = std::chrono::seconds(seconds);
+            if (state.RetriesLeft > 0 && Clock::now() + wait < state.Deadline) return Retry(link, wait, false);
+        }
+        if (outcome.Redirects == 0) outcome.FirstStatus = status;
+        const bool accepted = IsAccepted(limits_.Accept, status);
+        char* target = nullptr;
+        curl_easy_getinfo(transfer.Easy, CURLINFO_REDIRECT_URL, &target);
+        if (IsRedirect(status) && (target || transfer.LocationGiven)) {
+            if (!target) return Fail(link, F::BadRedirect, "no address it can be followed to");
+            return Redirected(link, status, target);
+        }
+        if (!state.Get && !accepted) {
+            // Many servers answer HEAD otherwise than GET: the same address once more with GET.
             state.Get = true;
             waiting_.push_front(link);
             return;
         }
-        if (outcome.Redirects == 0) outcome.FirstStatus = status;
-        const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-        char* target = nullptr;
-        curl_easy_getinfo(transfer.Easy, CURLINFO_REDIRECT_URL, &target);
-        if (!redirect || !target) return Complete(link);
+        outcome.Accepted = accepted;
+        Complete(link);
+    }
 
+    void Redirected(std::size_t link, long status, const std::string& target)
+    {
+        LinkState& state = links_[link];
+        CheckOutcome& outcome = state.Outcome;
         ++outcome.Redirects;
-        outcome.Permanent = outcome.Permanent || status == 301 || status == 308;
+        outcome.Permanent = (outcome.Redirects == 1 || outcome.Permanent) && IsPermanent(status);
         if (outcome.Redirects == 1) outcome.FirstTarget = target;
         outcome.FinalUrl = target;
+        const std::optional<AddressParts> parts = PartsOf(target);
+        if (!parts || (parts->Scheme != "http" && parts->Scheme != "https"))
+            return Fail(link, F::BadRedirect, "an address that is not http or https");
         if (std::find(state.Visited.begin(), state.Visited.end(), target) != state.Visited.end())
-            return Fail(link, CheckOutcome::Failure::RedirectLoop, std::string("back to ") + target);
+            return Fail(link, F::RedirectLoop, "back to " + target);
         if (outcome.Redirects > limits_.MaxRedirects)
-            return Fail(link, CheckOutcome::Failure::TooManyRedirects,
-                        "more than " + std::to_string(limits_.MaxRedirects));
+            return Fail(link, F::TooManyRedirects, "more than " + std::to_string(limits_.MaxRedirects));
         state.Url = target;
+        state.RouteOfUrl.reset();
         state.Visited.push_back(target);
         state.Get = false;
         waiting_.push_front(link);
@@ -293,10 +418,11 @@ private:
     CheckLimits limits_;
     CheckProgress progress_;
     CURLM* multi_ = nullptr;
+    std::optional<NameLookups> lookups_;
     std::vector<LinkState> links_;
     std::deque<std::size_t> waiting_;
     std::map<CURL*, std::unique_ptr<Transfer>> active_;
-    std::map<std::string, int> perHost_;
+    std::map<std::string, int> atKey_;  // requests in flight per address and port
     std::size_t done_ = 0;
 };
 

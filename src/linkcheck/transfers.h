@@ -5,6 +5,7 @@
 // catalogue: it takes addresses and gives back what happened to each.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 
 namespace linkfold::linkcheck {
 
-// Called after each link has finished with the number done so far and its outcome.
-using CheckProgress = std::function<void(int done, const CheckOutcome& finished)>;
+// Called on the caller's thread once per link, as soon as its verdict is
+// final: the number done so far, the link's position in the urls given and
+// its outcome.
+using CheckProgress = std::function<void(int done, std::size_t index, const CheckOutcome& finished)>;
 
 // Checks every address (an absolute http:// or https:// URL) and returns
 // the outcomes in the same order. Host names go through the name resolution

@@ -1,182 +1,22 @@
-// check: every link asked over the network against a server the test starts
-// on 127.0.0.1, host names pinned to it through the name resolution seam
-// (so that no lookup ever leaves the machine), --json, the exit statuses,
-// --upgrade and its lock, the caps on connections, and the progress line.
-#include <arpa/inet.h>
-#include <atomic>
-#include <chrono>
+// check: every link asked over the network against servers the test starts
+// on 127.0.0.1, host names pinned to them through the name resolution seam
+// (so that no lookup ever leaves the machine): what each line and --json
+// say, the exit statuses, the caps on connections, the options' values and
+// the progress line.
 #include <fcntl.h>
-#include <httplib.h>
-#include <map>
-#include <mutex>
-#include <netinet/in.h>
-#include <nlohmann/json.hpp>
 #include <stdlib.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include "args.h"
-#include "catalogue/datafiles.h"
 #include "catalogue/folderlock.h"
-#include "clitest.h"
-#include "core/recordbytes.h"
-#include "linkcheck/nameresolution.h"
+#include "checktest.h"
+#include "commandoptions.h"
+#include "helptext.h"
 
 namespace linkfold {
 namespace {
 
 using namespace test;
-using Json = nlohmann::json;
-
-// A socket on 127.0.0.1 at a port of the system's choice, listening or not.
-class LoopbackSocket {
-public:
-    explicit LoopbackSocket(bool listening)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t size = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        if (listening) {
-            EXPECT_EQ(::listen(fd_, 64), 0);
-        }
-    }
-    ~LoopbackSocket() { Close(); }
-    void Close()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// The test's web site on 127.0.0.1: a path for each answer, and a record of
-// the requests and of how many ran at once, in all and per Host.
-class Site {
-public:
-    Site()
-    {
-        server_.set_keep_alive_max_count(1);
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            Answer(request, response);
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ~Site()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    int Port() const { return port_; }
-    std::string At(const std::string& host) const { return host + ":" + std::to_string(port_); }
-
-    std::vector<std::string> Requests() const
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return requests_;
-    }
-    int MostAtOnce() const { return mostAtOnce_; }
-    int MostAtOnceOnOneHost() const
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        int most = 0;
-        for (const auto& [host, count] : mostPerHost_) most = std::max(most, count);
-        return most;
-    }
-
-private:
-    void Answer(const httplib::Request& request, httplib::Response& response)
-    {
-        const std::string host = request.get_header_value("Host");
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            requests_.push_back(request.method + " " + request.path + " " + request.get_header_value("User-Agent"));
-            const int now = ++atOnce_;
-            mostAtOnce_ = std::max(mostAtOnce_, now);
-            const int onHost = ++perHost_[host];
-            mostPerHost_[host] = std::max(mostPerHost_[host], onHost);
-        }
-        const std::string& path = request.path;
-        const std::string plainHost = host.substr(0, host.find(':'));
-        auto redirect = [&](int status, const std::string& to) {
-            response.status = status;
-            response.set_header("Location", to);
-        };
-        if (path == "/ok") response.status = 200;
-        else if (path == "/missing") response.status = 404;
-        else if (path == "/broken") response.status = 500;
-        else if (path == "/nohead") response.status = request.method == "HEAD" ? 405 : 200;
-        else if (path == "/moved" || path == "/moved308") redirect(path == "/moved" ? 301 : 308, "https://" + plainHost + path);
-        else if (path == "/temporary") redirect(302, "/ok");
-        else if (path == "/elsewhere") redirect(301, "/ok");
-        else if (path == "/brief") redirect(307, "https://" + plainHost + path);
-        else if (path == "/loop") redirect(302, "/loop2");
-        else if (path == "/loop2") redirect(302, "/loop");
-        else if (path == "/slow") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            response.status = 200;
-        } else response.status = 404;
-        if (request.method == "GET") response.set_content("<p>hello</p>", "text/html");
-        std::lock_guard<std::mutex> guard(mutex_);
-        --atOnce_;
-        --perHost_[host];
-    }
-
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> requests_;
-    int atOnce_ = 0;
-    int mostAtOnce_ = 0;
-    std::map<std::string, int> perHost_, mostPerHost_;
-};
-
-// Names ending in ".test" are the site on 127.0.0.1, "nowhere.test" and
-// every other name does not resolve: nothing is ever looked up.
-linkcheck::Resolution TestNames(const std::string& host)
-{
-    if (host == "nowhere.test" || host.size() < 5 || host.substr(host.size() - 5) != ".test")
-        return {linkcheck::Resolution::Kind::Unresolvable, {}};
-    return {linkcheck::Resolution::Kind::Address, "127.0.0.1"};
-}
-
-class CheckCommand : public CliTest {
-protected:
-    void SetUp() override
-    {
-        CliTest::SetUp();
-        linkcheck::SetNameResolution(TestNames);
-    }
-    void TearDown() override
-    {
-        linkcheck::SetNameResolution({});
-        CliTest::TearDown();
-    }
-
-    // One category "Web" (ID 1) with these links (name, stored address).
-    static void WriteCatalogue(const std::vector<std::pair<std::string, std::string>>& links)
-    {
-        WriteBytes(CategoryFile, CategoryBytes(1, "Web"));
-        std::string entries;
-        for (const auto& [name, address] : links) entries += EntryBytes(1, name, address);
-        WriteBytes(EntryFile, entries);
-    }
-
-    Site site_;
-};
 
 struct Case {
     const char* Name;
@@ -189,40 +29,32 @@ struct Case {
 
 TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
 {
-    LoopbackSocket closed(false);
-    closed.Close();
-    LoopbackSocket silent(true);
     const std::string site = site_.At("site.test");
     const std::vector<Case> cases = {
         {"Ok", site + "/ok", true, 200, nullptr, ""},
         {"Gone", site + "/missing", false, 404, nullptr, "404 Not Found"},
         {"Broken", site + "/broken", false, 500, nullptr, "500 Internal Server Error"},
-        {"NoHead", site + "/nohead", true, 200, nullptr, ""},
-        {"Temporary", site + "/temporary", false, 200, nullptr, "moved temporarily to http://" + site + "/ok: 200 OK"},
+        {"NoHead", site + "/head405", true, 200, nullptr, ""},
+        {"Temporary", site + "/temporary", true, 200, nullptr, ""},
         {"Loop", site + "/loop", false, 302, "redirect-loop", "a redirect loop"},
         {"Nowhere", "nowhere.test/page", false, nullptr, "does-not-resolve", "the name does not resolve"},
-        {"Refused", "site.test:" + std::to_string(closed.Port()) + "/", false, nullptr, "connection-refused",
+        {"Refused", "site.test:" + std::to_string(RefusingPort()) + "/", false, nullptr, "connection-refused",
          "the connection was refused"},
-        {"Silent", "site.test:" + std::to_string(silent.Port()) + "/", false, nullptr, "timed-out",
-         "no answer within 1 s"},
-        {"Tls", "https://" + site + "/ok", false, nullptr, "tls", "TLS failure ("},
+        {"Tls", "https://" + site + "/ok", false, nullptr, "tls", "TLS failure: the TLS handshake failed ("},
     };
     std::vector<std::pair<std::string, std::string>> links;
     for (const Case& c : cases) links.emplace_back(c.Name, c.Address);
     WriteCatalogue(links);
     const std::string before = ReadBytes(EntryFile);
 
-    const CliResult json = RunCli({"check", "--json", "--timeout", "1"});
+    const CliResult json = RunCli({"check", "--json"});
     EXPECT_EQ(json.Status, 1) << json.Err;
     EXPECT_EQ(json.Err, "");
     const Json document = Json::parse(json.Out);
     ASSERT_EQ(document["links"].size(), cases.size());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const auto found = std::find_if(document["links"].begin(), document["links"].end(),
-                                        [&](const Json& link) { return link["name"] == c.Name; });
-        ASSERT_NE(found, document["links"].end());
-        const Json& link = *found;
+        const Json link = LinkNamed(document, c.Name);
         EXPECT_EQ(link["category"], "Web");
         EXPECT_EQ(link["address"], c.Address);
         EXPECT_EQ(link["url"], (c.Address.rfind("https://", 0) == 0 ? "" : "http://") + c.Address);
@@ -233,30 +65,42 @@ TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
             EXPECT_EQ(link["result"].get<std::string>().substr(0, c.Text.size()), c.Text);
         }
     }
-    EXPECT_EQ(document["summary"], Json::parse(R"({"checked": 10, "fine": 2, "not_fine": 8, "upgraded": 0})"));
+    EXPECT_EQ(document["summary"], Json::parse(R"({"checked": 9, "fine": 3, "not_fine": 6, "moved_permanently": 0,
+        "upgraded": 0, "left_out": 0, "certificates_checked": true})"));
 
-    // The same in words: one line per link that is not fine, in list order.
-    const CliResult text = RunCli({"check", "--timeout", "1"});
+    // The same in words: one line per link that is not fine, then the
+    // summary on standard error.
+    const CliResult text = RunCli({"check"});
     EXPECT_EQ(text.Status, 1);
     for (const Case& c : cases) {
         const std::string url = (c.Address.rfind("https://", 0) == 0 ? "" : "http://") + c.Address;
         EXPECT_EQ(LinesWith(text.Out, "Web / " + std::string(c.Name) + " - " + url + ": " + c.Text), c.Fine ? 0 : 1)
             << c.Name << "\n" << text.Out;
     }
-    EXPECT_EQ(LinesWith(text.Out, "Checked 10 links: 2 fine, 8 not fine."), 1) << text.Out;
+    EXPECT_EQ(LinesWith(text.Out, "Web / "), 6) << text.Out;
+    EXPECT_EQ(text.Err, "Checked 9 links: 3 fine, 6 not fine.\n");
     EXPECT_EQ(ReadBytes(EntryFile), before);  // nothing written without --upgrade
+
+    // A server that takes the connection and says nothing, tried twice.
+    LoopbackSocket silent(true);
+    WriteCatalogue({{"Silent", "site.test:" + std::to_string(silent.Port()) + "/"}});
+    const Json timedOut = Json::parse(RunCli({"check", "--json", "--timeout", "1"}).Out)["links"][0];
+    EXPECT_EQ(timedOut["failure"], "timed-out");
+    EXPECT_EQ(timedOut["result"], "no answer within 1 s (tried 2 times)");
+    EXPECT_EQ(timedOut["tries"], 2);
 }
 
 TEST_F(CheckCommand, AsksWithHeadThenGetWhenRefusedAndNamesItself)
 {
-    WriteCatalogue({{"A", site_.At("site.test") + "/ok"}, {"B", site_.At("site.test") + "/nohead"}});
+    WriteCatalogue({{"A", site_.At("site.test") + "/ok"}, {"B", site_.At("site.test") + "/head405"}});
     const CliResult result = RunCli({"check"});
     EXPECT_EQ(result.Status, 0) << result.Out << result.Err;
-    EXPECT_EQ(result.Out, "Checked 2 links: 2 fine, 0 not fine.\n");
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "Checked 2 links: 2 fine, 0 not fine.\n");
     std::vector<std::string> requests = site_.Requests();
     std::sort(requests.begin(), requests.end());
     const std::string agent = "Linkfold/" + std::string(LINKFOLD_VERSION) + " (link check)";
-    EXPECT_EQ(requests, (std::vector<std::string>{"GET /nohead " + agent, "HEAD /nohead " + agent, "HEAD /ok " + agent}));
+    EXPECT_EQ(requests, (std::vector<std::string>{"GET /head405 " + agent, "HEAD /head405 " + agent, "HEAD /ok " + agent}));
 }
 
 TEST_F(CheckCommand, NamesAndAddressesAreShownEscaped)
@@ -291,62 +135,8 @@ TEST_F(CheckCommand, NamesHoldingAByteWithoutACharacterAreListedExportedAndCheck
 
     const CliResult checked = RunCli({"check"});
     EXPECT_EQ(checked.Status, 1);
-    EXPECT_EQ(checked.Out, "Bad\\u009d / Odd\\u0081 - http://" + address + ": 404 Not Found\n"
-                           "Checked 1 link: 0 fine, 1 not fine.\n");
-    EXPECT_EQ(checked.Err, "");
-}
-
-TEST_F(CheckCommand, UpgradeRewritesOnlyPermanentMovesToTheSamePlaceOverHttps)
-{
-    const std::string site = site_.At("site.test");
-    WriteCatalogue({{"Moved", site + "/moved"},
-                    {"Moved308", site + "/moved308"},
-                    {"Elsewhere", site + "/elsewhere"},   // permanent, but to http
-                    {"Brief", site + "/brief"},           // to https, but temporary
-                    {"Ok", site + "/ok"}});
-    const std::string before = ReadBytes(EntryFile);
-
-    const CliResult plain = RunCli({"check"});
-    EXPECT_EQ(plain.Status, 1);
-    EXPECT_EQ(LinesWith(plain.Out, "Web / Moved - http://" + site + "/moved: moved permanently to https://site.test/moved"), 1)
-        << plain.Out;
-    EXPECT_EQ(LinesWith(plain.Out, "Upgraded"), 0);
-    EXPECT_EQ(ReadBytes(EntryFile), before);
-
-    const CliResult upgraded = RunCli({"check", "--upgrade"});
-    EXPECT_EQ(upgraded.Status, 1) << upgraded.Err;
-    EXPECT_EQ(LinesWith(upgraded.Out, "Upgraded Web / Moved to https://site.test/moved"), 1) << upgraded.Out;
-    EXPECT_EQ(LinesWith(upgraded.Out, "Upgraded Web / Moved308 to https://site.test/moved308"), 1) << upgraded.Out;
-    EXPECT_EQ(LinesWith(upgraded.Out, "Upgraded"), 2) << upgraded.Out;
-    EXPECT_EQ(LinesWith(upgraded.Out, "2 upgraded to https."), 1) << upgraded.Out;
-
-    const Json listed = Json::parse(ListJson());
-    std::map<std::string, std::string> addresses;
-    for (const Json& link : listed["categories"][0]["links"]) addresses[link["name"]] = link["address"];
-    EXPECT_EQ(addresses, (std::map<std::string, std::string>{{"Brief", site + "/brief"},
-                                                            {"Elsewhere", site + "/elsewhere"},
-                                                            {"Moved", "https://site.test/moved"},
-                                                            {"Moved308", "https://site.test/moved308"},
-                                                            {"Ok", site + "/ok"}}));
-}
-
-TEST_F(CheckCommand, UpgradeRefusesWhileTheFolderIsLockedAndAsksNothing)
-{
-    WriteCatalogue({{"Moved", site_.At("site.test") + "/moved"}});
-    const std::string before = ReadBytes(EntryFile);
-    const DataFolderLock lock = DataFolderLock::Acquire();
-
-    const CliResult refused = RunCli({"check", "--upgrade"});
-    EXPECT_EQ(refused.Status, 2);
-    EXPECT_EQ(refused.Out, "");
-    EXPECT_NE(refused.Err.find("is open in another Linkfold window"), std::string::npos) << refused.Err;
-    EXPECT_TRUE(site_.Requests().empty());
-    EXPECT_EQ(ReadBytes(EntryFile), before);
-
-    // Checking without writing needs no lock.
-    const CliResult checked = RunCli({"check"});
-    EXPECT_EQ(checked.Status, 1);
-    EXPECT_EQ(LinesWith(checked.Out, "Web / Moved - "), 1) << checked.Out;
+    EXPECT_EQ(checked.Out, "Bad\\u009d / Odd\\u0081 - http://" + address + ": 404 Not Found\n");
+    EXPECT_EQ(checked.Err, "Checked 1 link: 0 fine, 1 not fine.\n");
 }
 
 TEST_F(CheckCommand, ADataFileThatCannotBeReadGivesStatusTwo)
@@ -358,50 +148,122 @@ TEST_F(CheckCommand, ADataFileThatCannotBeReadGivesStatusTwo)
     EXPECT_NE(result.Err.find(DataFolderNote()), std::string::npos) << result.Err;
 }
 
+// The gate holds every request until the test has seen two of them at once,
+// so that they are in parallel; never more than the caps allow.
 TEST_F(CheckCommand, KeepsToItsCapsOnConnectionsInAllAndPerHost)
 {
     std::vector<std::pair<std::string, std::string>> links;
-    for (int i = 0; i < 12; ++i) links.emplace_back(Numbered("L", i), site_.At("one.test") + "/slow");
+    for (int i = 0; i < 12; ++i) links.emplace_back(Numbered("L", i), site_.At("one.test") + "/gate");
     WriteCatalogue(links);
-    // 6 rounds of 150 ms take longer than the time-out, which counts for each
-    // link from its own first request, not from the start.
-    const CliResult oneHost = RunCli({"check", "--timeout", "0.5"});
-    ASSERT_EQ(oneHost.Status, 0) << oneHost.Out;
-    EXPECT_EQ(site_.MostAtOnceOnOneHost(), 2);  // in parallel, but never more than 2 on one host
+    gate_.Close();
+    {
+        Running check({"check"});
+        EXPECT_TRUE(Eventually([&] { return gate_.Inside() == 2; }));
+        gate_.Open();
+        EXPECT_EQ(check.Join().Status, 0);
+    }
+    EXPECT_EQ(gate_.MostInside(), 2);  // in parallel, but never more than 2 on one host
 
+    // Six sites (addresses and ports): at most --jobs at once in all.
+    Gate many;
+    std::vector<std::unique_ptr<Site>> sites;
     links.clear();
-    for (int i = 0; i < 12; ++i) links.emplace_back(Numbered("M", i), site_.At(Numbered("h", i % 6) + ".test") + "/slow");
+    for (int s = 0; s < 6; ++s) {
+        sites.push_back(std::make_unique<Site>([&many](const httplib::Request&, httplib::Response& response) {
+            many.Pass();
+            response.status = 200;
+        }));
+        for (int i = 0; i < 2; ++i) links.emplace_back(Numbered("M", s * 2 + i), sites.back()->At(Numbered("h", s) + ".test") + "/");
+    }
     WriteCatalogue(links);
-    ASSERT_EQ(RunCli({"check", "--jobs", "3"}).Status, 0);
-    EXPECT_EQ(site_.MostAtOnce(), 3);
-    EXPECT_EQ(site_.MostAtOnceOnOneHost(), 2);
+    many.Close();
+    {
+        Running check({"check", "--jobs", "3"});
+        EXPECT_TRUE(Eventually([&] { return many.Inside() == 3; }));
+        many.Open();
+        EXPECT_EQ(check.Join().Status, 0);
+    }
+    EXPECT_EQ(many.MostInside(), 3);
 }
 
-TEST(CheckArguments, RefusesBadLimitsAndOptionsOfOtherCommands)
+TEST_F(CliTest, CheckRefusesBadValuesAndOptionsOfOtherCommands)
 {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"check", "--timeout", "0"}, "--timeout needs a number of seconds above 0"},
         {{"check", "--timeout", "soon"}, "--timeout needs a number of seconds above 0"},
         {{"check", "--jobs", "0"}, "--jobs needs a whole number from 1 to 256"},
         {{"check", "--jobs", "2.5"}, "--jobs needs a whole number from 1 to 256"},
+        {{"check", "--retries", "11"}, "--retries needs a whole number from 0 to 10"},
+        {{"check", "--retries", "-1"}, "--retries needs a whole number from 0 to 10"},
+        {{"check", "--accept", "2xx"}, "--accept needs status codes and ranges such as 200..299,403, not \"2xx\""},
+        {{"check", "--accept", "300..200"}, "--accept needs status codes"},
+        {{"check", "--accept", "200,"}, "--accept needs status codes"},
+        {{"check", "--accept", "99"}, "--accept needs status codes"},
+        {{"check", "--exclude", "("}, "--exclude needs a regular expression; \"(\" is none"},
+        {{"check", "--include", "[a"}, "--include needs a regular expression"},
+        {{"check", "--category="}, "--category needs a value that is not empty"},
+        {{"check", "--cacert", "missing.pem"}, "--cacert names a file that cannot be read: \"missing.pem\""},
+        {{"check", "--insecure=yes"}, "--insecure takes no value"},
         {{"list", "--upgrade"}, "--upgrade belongs to the command check only"},
+        {{"list", "--insecure"}, "--insecure belongs to the command check only"},
+        {{"build", "--exclude", "x"}, "--exclude belongs to the command check only"},
         {{"build", "--timeout", "3"}, "--timeout belongs to the command check only"},
         {{"check", "extra"}, "check takes no file"},
     };
     for (const auto& [args, message] : cases) {
         const CliResult result = RunCli(args);
         EXPECT_EQ(result.Status, 2) << args.back();
+        EXPECT_EQ(result.Out, "");
         EXPECT_NE(result.Err.find(message), std::string::npos) << result.Err;
     }
-    const cli::Invocation parsed = cli::ParseArguments({"check", "--timeout", "1.5", "--jobs", "4", "--upgrade", "--json"});
+    WriteBytes("ca.pem", "");
+    const cli::Invocation parsed = cli::ParseArguments(
+        {"--exclude", "a", "check", "--timeout", "1.5", "--jobs", "4", "--upgrade", "--json", "--retries", "0",
+         "--accept", "200..299,403", "--exclude=b", "--include", "c", "--category", "News", "--category", "Tools",
+         "--insecure", "--cacert", "ca.pem"});
     EXPECT_EQ(parsed.command, cli::Command::Check);
     EXPECT_EQ(parsed.timeoutMs, 1500);
     EXPECT_EQ(parsed.jobs, 4);
     EXPECT_TRUE(parsed.upgrade);
     EXPECT_TRUE(parsed.json);
+    EXPECT_EQ(parsed.retries, 0);
+    ASSERT_EQ(parsed.accept.size(), 2u);
+    EXPECT_EQ(parsed.accept[0].First, 200);
+    EXPECT_EQ(parsed.accept[0].Last, 299);
+    EXPECT_EQ(parsed.accept[1].First, 403);
+    EXPECT_EQ(parsed.accept[1].Last, 403);
+    EXPECT_EQ(parsed.exclude, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(parsed.include, (std::vector<std::string>{"c"}));
+    EXPECT_EQ(parsed.categories, (std::vector<std::string>{"News", "Tools"}));
+    EXPECT_TRUE(parsed.insecure);
+    EXPECT_EQ(parsed.caFile, (std::filesystem::current_path() / "ca.pem").string());
     const cli::Invocation defaults = cli::ParseArguments({"check"});
     EXPECT_EQ(defaults.timeoutMs, 10000);
     EXPECT_EQ(defaults.jobs, 16);
+    EXPECT_EQ(defaults.retries, 1);
+    EXPECT_TRUE(defaults.accept.empty());
+    EXPECT_FALSE(defaults.insecure);
+    EXPECT_EQ(defaults.caFile, "");
+}
+
+TEST(CheckHelp, TheHelpAndTheManualPageDescribeEveryOptionOfCheck)
+{
+    std::string manual = ReadBytes(LINKFOLD_CLI_MANUAL_PAGE);
+    // The page writes a hyphen as "\-".
+    for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+    const std::string help = cli::HelpText;
+    for (const cli::CommandSpec& command : cli::CommandSpecs()) {
+        if (command.Which != cli::Command::Check) continue;
+        for (const cli::OptionSpec* option : command.Options) {
+            const std::string name = option->Name;
+            EXPECT_NE(help.find("[" + name), std::string::npos) << name;       // in the usage line
+            EXPECT_NE(help.find("      " + name), std::string::npos) << name;  // and described
+            EXPECT_NE(manual.find(".RB [ " + name), std::string::npos) << name;
+            const bool described = manual.find(".B " + name + "\n") != std::string::npos ||
+                                   manual.find(".BI " + name + " ") != std::string::npos;
+            EXPECT_TRUE(described) << name;
+        }
+    }
 }
 
 // The real program, its standard error on a file or on a terminal. Its links
@@ -422,7 +284,7 @@ protected:
 TEST_F(CheckProgram, WritesNoProgressWhenStandardErrorIsNoTerminal)
 {
     EXPECT_EQ(RunProgram("err.txt"), 1);
-    EXPECT_EQ(ReadBytes("err.txt"), "");
+    EXPECT_EQ(ReadBytes("err.txt"), "Checked 2 links: 1 fine, 1 not fine.\n");
     EXPECT_EQ(LinesWith(ReadBytes("out.txt"), "Web / B - http://127.0.0.1:" + std::to_string(site_.Port()) +
                                                   "/missing: 404 Not Found"), 1);
 }
