@@ -62,7 +62,7 @@ void RunCheck(benchmark::State& state, const std::vector<std::string>& urls, dou
         std::size_t heapPeak = heapBefore;
         const auto start = std::chrono::steady_clock::now();
         const std::vector<CheckOutcome> outcomes =
-            CheckAddresses(urls, limits, [&](int, const CheckOutcome&) { heapPeak = std::max(heapPeak, HeapInUse()); });
+            CheckAddresses(urls, limits, [&](int, std::size_t, const CheckOutcome&) { heapPeak = std::max(heapPeak, HeapInUse()); });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         int fine = 0;

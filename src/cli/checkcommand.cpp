@@ -6,14 +6,14 @@
 #include <unistd.h>
 
 #include "catalogue/catalogueerror.h"
-#include "catalogue/cataloguetext.h"
 #include "catalogue/readablecatalogue.h"
-#include "catalogue/tables.h"
 #include "checkreport.h"
 #include "clierror.h"
 #include "commands.h"
 #include "linkcheck/httpsupgrade.h"
 #include "linkcheck/transfers.h"
+#include "linkcheck/upgradewrite.h"
+#include "linkcheck/useragent.h"
 #include "session.h"
 #include "terminaltext.h"
 
@@ -34,15 +34,13 @@ int ApplyUpgrades(std::vector<CheckedLink>& links, std::ostream& err)
     int written = 0;
     for (CheckedLink& link : links) {
         if (!link.UpgradedTo) continue;
-        const ConvertedText stored = Utf8ToCatalogue(*link.UpgradedTo);
-        if (!stored.Ok || stored.Text.size() > static_cast<std::size_t>(URLCapacity)) {
+        const std::string problem = linkcheck::WriteHttpsUpgrade(link.Target, *link.UpgradedTo);
+        if (!problem.empty()) {
             err << "Not upgraded " << Printable(link.Target.Category) << " / " << Printable(link.Target.Name)
-                << ": " << Printable(*link.UpgradedTo) << " "
-                << (stored.Ok ? "is longer than " + std::to_string(URLCapacity) + " bytes" : stored.Problem) << ".\n";
+                << ": " << Printable(*link.UpgradedTo) << " " << problem << ".\n";
             link.UpgradedTo.reset();
             continue;
         }
-        EntTable[link.Target.Slot].URL.Assign(stored.Text);
         ++written;
     }
     return written;
@@ -66,7 +64,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     CheckLimits limits;
     limits.TimeoutMs = invocation.timeoutMs;
     limits.Jobs = invocation.jobs;
-    limits.UserAgent = std::string("Linkfold/") + LINKFOLD_VERSION + " (link check)";
+    limits.UserAgent = linkcheck::CheckUserAgent();
 
     std::vector<std::string> urls;
     urls.reserve(targets.size());
@@ -78,7 +76,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     std::size_t widest = 0;
     CheckProgress progress;
     if (showProgress)
-        progress = [&](int done, const CheckOutcome& finished) {
+        progress = [&](int done, std::size_t, const CheckOutcome& finished) {
             if (!finished.Fine()) ++notFine;
             const std::string line = ProgressText(done, static_cast<int>(urls.size()), notFine);
             widest = std::max(widest, line.size());

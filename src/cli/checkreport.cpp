@@ -25,6 +25,7 @@ const char* FailureName(CheckOutcome::Failure what)
     case F::RedirectLoop: return "redirect-loop";
     case F::TooManyRedirects: return "too-many-redirects";
     case F::BadRedirect: return "bad-redirect";
+    case F::Stopped: return "stopped";
     case F::Other: return "other";
     }
     return "other";

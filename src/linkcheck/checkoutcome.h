@@ -16,6 +16,7 @@ struct CheckOutcome {
         RedirectLoop,      // a redirect back to an address already visited
         TooManyRedirects,  // more than CheckLimits::MaxRedirects
         BadRedirect,       // a redirect without a usable target
+        Stopped,           // the check was stopped before this link finished
         Other,
     };
     Failure What = Failure::None;

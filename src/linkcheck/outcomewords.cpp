@@ -27,6 +27,7 @@ std::string FailureText(const CheckOutcome& outcome, long timeoutMs)
     case F::RedirectLoop: return "a redirect loop";
     case F::TooManyRedirects: return "too many redirects (" + outcome.Detail + ")";
     case F::BadRedirect: return "a redirect to an address that cannot be checked";
+    case F::Stopped: return "not checked: stopped";
     case F::Other: return "error (" + outcome.Detail + ")";
     }
     return "error";

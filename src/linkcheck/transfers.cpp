@@ -134,6 +134,10 @@ public:
     std::vector<CheckOutcome> Run()
     {
         while (done_ < links_.size()) {
+            if (StopAsked()) {
+                StopAll();
+                break;
+            }
             StartWhatFits();
             int running = 0;
             curl_multi_perform(multi_, &running);
@@ -150,7 +154,8 @@ public:
                 Finished(*transfer, code);
                 finished = true;
             }
-            if (!finished && done_ < links_.size()) curl_multi_poll(multi_, nullptr, 0, 200, nullptr);
+            // Short waits, so that a stop is seen within a tenth of a second.
+            if (!finished && done_ < links_.size()) curl_multi_poll(multi_, nullptr, 0, 100, nullptr);
         }
         std::vector<CheckOutcome> outcomes;
         outcomes.reserve(links_.size());
@@ -162,7 +167,22 @@ private:
     void Complete(std::size_t link)
     {
         ++done_;
-        if (progress_) progress_(static_cast<int>(done_), links_[link].Outcome);
+        if (progress_) progress_(static_cast<int>(done_), link, links_[link].Outcome);
+    }
+
+    bool StopAsked() const { return limits_.Stop && limits_.Stop->load(); }
+
+    // Ends every transfer under way; what has not finished is Stopped.
+    void StopAll()
+    {
+        for (auto& [easy, transfer] : active_) {
+            curl_multi_remove_handle(multi_, easy);
+            --perHost_[transfer->Host];
+            links_[transfer->Link].Outcome.What = CheckOutcome::Failure::Stopped;
+        }
+        active_.clear();
+        for (const std::size_t link : waiting_) links_[link].Outcome.What = CheckOutcome::Failure::Stopped;
+        waiting_.clear();
     }
 
     void Fail(std::size_t link, CheckOutcome::Failure what, std::string detail)

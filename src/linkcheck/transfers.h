@@ -14,8 +14,9 @@
 
 namespace linkfold::linkcheck {
 
-// Called after each link has finished with the number done so far and its outcome.
-using CheckProgress = std::function<void(int done, const CheckOutcome& finished)>;
+// Called on the checking thread once per link, as soon as its verdict is
+// final, with the number done so far, its position in the urls and its outcome.
+using CheckProgress = std::function<void(int done, std::size_t index, const CheckOutcome& finished)>;
 
 // Checks every address (an absolute http:// or https:// URL) and returns
 // the outcomes in the same order. Host names go through the name resolution
