@@ -8,10 +8,15 @@
 // due it fires is how long the loop was kept from the person's input. The
 // longest such stall is taken over a whole check (from the press of Verify
 // to its last result) and over as long a time without one, in turn, the
-// order swapped every round. Runs on Qt's offscreen platform.
+// order swapped every round. The servers run in a process of their own, as
+// web servers do, so that only the window's own threads share its process.
+// Runs on Qt's offscreen platform.
 //
 //   verify_bench [ROUNDS]        (5 rounds unless given)
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -70,6 +75,46 @@ private:
     int port_ = 0;
 };
 
+// The servers in a child process, started before this one has any thread:
+// it writes their ports to a pipe and serves until it is killed.
+class ServerProcess {
+public:
+    ServerProcess()
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) std::abort();
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(pipeEnds[0]);
+            std::vector<std::unique_ptr<SlowServer>> servers;
+            for (int n = 0; n < Servers; ++n) {
+                servers.push_back(std::make_unique<SlowServer>("127.0.0." + std::to_string(n + 2)));
+                const int port = servers.back()->Port();
+                if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
+            }
+            ::close(pipeEnds[1]);
+            for (;;) ::pause();
+        }
+        ::close(pipeEnds[1]);
+        for (int n = 0; n < Servers; ++n) {
+            int port = 0;
+            if (::read(pipeEnds[0], &port, sizeof port) != sizeof port) std::abort();
+            ports_.push_back(port);
+        }
+        ::close(pipeEnds[0]);
+    }
+    ~ServerProcess()
+    {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    int Port(int n) const { return ports_[n]; }
+
+private:
+    pid_t child_ = -1;
+    std::vector<int> ports_;
+};
+
 struct Measure {
     double longestStallMs = 0;
     double seconds = 0;
@@ -102,13 +147,12 @@ Measure RunLoop(const std::function<bool()>& done, double minSeconds)
 
 int main(int argc, char** argv)
 {
+    const ServerProcess servers;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
 
-    std::vector<std::unique_ptr<SlowServer>> servers;
-    for (int n = 0; n < Servers; ++n) servers.push_back(std::make_unique<SlowServer>("127.0.0." + std::to_string(n + 2)));
     // hN.bench is 127.0.0.N; nothing else is asked.
     linkcheck::SetNameResolution([](const std::string& host) {
         return linkcheck::Resolution{linkcheck::Resolution::Kind::Address, "127.0.0." + host.substr(1, host.find('.') - 1)};
@@ -123,8 +167,9 @@ int main(int argc, char** argv)
     bench::FillEvenCatalogue();
     for (int m = 1; m <= EntCount; ++m) {
         const int n = m % Servers;
-        EntTable[m].URL.Assign("h" + std::to_string(n + 2) + ".bench:" + std::to_string(servers[n]->Port()) + "/page" +
-                               std::to_string(m));
+        std::string address = "h";
+        address += std::to_string(n + 2) + ".bench:" + std::to_string(servers.Port(n)) + "/page" + std::to_string(m);
+        EntTable[m].URL.Assign(address);
     }
     CatSelIndex = 0;
     frmMain->FillCategoryList();
@@ -148,6 +193,7 @@ int main(int argc, char** argv)
                              EntCount);
                 return 1;
             }
+            std::printf("round %d: check %.2f s, longest stall %.1f ms\n", round + 1, check.seconds, check.longestStallMs);
             checkStalls.push_back(check.longestStallMs);
             checkSeconds.push_back(check.seconds);
             idleFor = check.seconds;

@@ -83,11 +83,11 @@ void LinkCheckDialog::CreateControls()
     lstResults->setRootIsDecorated(false);
     lstResults->setUniformRowHeights(true);
     lstResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstResults->setTextElideMode(Qt::ElideMiddle);
+    lstResults->setTextElideMode(Qt::ElideRight);
     lstResults->header()->setStretchLastSection(true);
-    lstResults->setColumnWidth(CategoryColumn, 90);
+    lstResults->setColumnWidth(CategoryColumn, 80);
     lstResults->setColumnWidth(NameColumn, 110);
-    lstResults->setColumnWidth(AddressColumn, 170);
+    lstResults->setColumnWidth(AddressColumn, 200);
 
     btnHttps = new QPushButton(this);
     btnHttps->setObjectName(QStringLiteral("btnHttps"));
@@ -119,7 +119,7 @@ void LinkCheckDialog::CreateControls()
 
     // Room for the four columns, within the screen however small.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    resize(std::min(560, screen.width() - 40), std::min(300, screen.height() - 60));
+    resize(std::min(680, screen.width() - 40), std::min(300, screen.height() - 60));
 }
 
 void LinkCheckDialog::StartCheck()
@@ -138,6 +138,7 @@ void LinkCheckDialog::StartCheck()
     prgChecked->setFormat(QStringLiteral("Checked 0 of %1").arg(targets_.size()));
     lblStatus->setText(QStringLiteral("Checking %1 over the network.").arg(Links(static_cast<int>(targets_.size()))));
     btnStop->setEnabled(true);
+    btnStop->setFocus(Qt::OtherFocusReason);
 
     std::vector<std::string> urls;
     urls.reserve(targets_.size());
@@ -146,7 +147,7 @@ void LinkCheckDialog::StartCheck()
     // The run posts its results; they arrive here once this returns.
     ConnectGuarded(run_.get(), &LinkCheckRun::LinkChecked, this,
                    [this](int index, const CheckOutcome& outcome) { LinkChecked(index, outcome); });
-    ConnectGuarded(run_.get(), &LinkCheckRun::Ended, this, &LinkCheckDialog::CheckEnded);
+    ConnectGuarded(run_.get(), &LinkCheckRun::Ended, this, [this](const QString& failure) { CheckEnded(failure); });
 }
 
 bool LinkCheckDialog::Checking() const { return run_ && run_->Running() && !run_->StopAsked(); }
@@ -174,10 +175,10 @@ void LinkCheckDialog::LinkChecked(int index, const CheckOutcome& outcome)
     lstResults->addTopLevelItem(row);
 }
 
-void LinkCheckDialog::CheckEnded()
+void LinkCheckDialog::CheckEnded(const QString& failure)
 {
     btnStop->setEnabled(false);
-    lblStatus->setText(Summary());
+    lblStatus->setText(failure.isEmpty() ? Summary() : QStringLiteral("The check could not run: %1.").arg(failure));
 }
 
 QString LinkCheckDialog::Summary() const

@@ -66,7 +66,7 @@ protected:
 private:
     void CreateControls();
     void LinkChecked(int index, const linkcheck::CheckOutcome& outcome);
-    void CheckEnded();
+    void CheckEnded(const QString& failure);
     void ShowOffer();
     QString Summary() const;
 

@@ -28,6 +28,7 @@ void LinkCheckRun::Wait()
 // drops whatever is still posted, so no call outlives the run.
 void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits limits)
 {
+    QString failure;
     try {
         linkcheck::CheckAddresses(urls, limits, [this](int, std::size_t index, const CheckOutcome& outcome) {
             if (outcome.What == CheckOutcome::Failure::Stopped) return;
@@ -35,14 +36,14 @@ void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits l
                 this, [this, index, outcome] { emit LinkChecked(static_cast<int>(index), outcome); },
                 Qt::QueuedConnection);
         });
-    } catch (const std::exception&) {
-        // libcurl could not start: the links not handed on stay unchecked.
+    } catch (const std::exception& error) {
+        failure = QString::fromLocal8Bit(error.what());
     }
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, failure] {
             if (thread_.joinable()) thread_.join();
-            emit Ended();
+            emit Ended(failure);
         },
         Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -37,8 +38,9 @@ signals:
     // index: the link's position in the urls given. Outcomes of links the
     // stop left unchecked are not handed on.
     void LinkChecked(int index, const linkfold::linkcheck::CheckOutcome& outcome);
-    // After the last LinkChecked; the thread has ended.
-    void Ended();
+    // After the last LinkChecked; the thread has ended. failure is empty
+    // unless the check could not run at all (libcurl would not start).
+    void Ended(const QString& failure);
 
 private:
     void Check(std::vector<std::string> urls, linkcheck::CheckLimits limits);
