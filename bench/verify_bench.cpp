@@ -37,6 +37,7 @@
 #include "catalogue/tables.h"
 #include "largestcatalogue.h"
 #include "linkcheck/nameresolution.h"
+#include "slowserver.h"
 #include "ui/forms.h"
 #include "ui/linkcheckdialog.h"
 #include "ui/menumain.h"
@@ -47,33 +48,6 @@ using namespace linkfold;
 constexpr int DelayMs = 100;
 constexpr int TickMs = 5;
 constexpr int Servers = 39;
-
-// A server on one loopback address that answers 404 after the delay.
-class SlowServer {
-public:
-    explicit SlowServer(const std::string& address)
-    {
-        server_.new_task_queue = [] { return new httplib::ThreadPool(4); };
-        server_.Get(".*", [](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(DelayMs));
-            response.status = 404;
-        });
-        port_ = server_.bind_to_any_port(address);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~SlowServer()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    int Port() const { return port_; }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-};
 
 // The servers in a child process, started before this one has any thread:
 // it writes their ports to a pipe and serves until it is killed.
@@ -86,9 +60,9 @@ public:
         child_ = ::fork();
         if (child_ == 0) {
             ::close(pipeEnds[0]);
-            std::vector<std::unique_ptr<SlowServer>> servers;
+            std::vector<std::unique_ptr<bench::SlowServer>> servers;
             for (int n = 0; n < Servers; ++n) {
-                servers.push_back(std::make_unique<SlowServer>("127.0.0." + std::to_string(n + 2)));
+                servers.push_back(std::make_unique<bench::SlowServer>("127.0.0." + std::to_string(n + 2), DelayMs, 4, 404));
                 const int port = servers.back()->Port();
                 if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
             }

@@ -22,6 +22,7 @@
 #include "catalogue/folderlock.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
+#include "linkcheck/loopbacksocket.h"
 #include "linkcheck/nameresolution.h"
 
 namespace linkfold {
@@ -29,36 +30,6 @@ namespace {
 
 using namespace test;
 using Json = nlohmann::json;
-
-// A socket on 127.0.0.1 at a port of the system's choice, listening or not.
-class LoopbackSocket {
-public:
-    explicit LoopbackSocket(bool listening)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t size = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        if (listening) {
-            EXPECT_EQ(::listen(fd_, 64), 0);
-        }
-    }
-    ~LoopbackSocket() { Close(); }
-    void Close()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
 
 // The test's web site on 127.0.0.1: a path for each answer, and a record of
 // the requests and of how many ran at once, in all and per Host.

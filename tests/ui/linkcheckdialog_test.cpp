@@ -14,6 +14,7 @@
 #include "catalogue/tables.h"
 #include "cli/cli.h"
 #include "dialogdriver.h"
+#include "linkcheck/loopbacksocket.h"
 #include "loopbacksite.h"
 #include "ui/linkcheckdialog.h"
 
@@ -27,6 +28,9 @@ std::string Numbered(std::string prefix, int n)
     prefix += std::to_string(n);
     return prefix;
 }
+
+// "host:port" of a loopback socket, as a link stores it.
+std::string At(const std::string& host, const LoopbackSocket& socket) { return host + ":" + std::to_string(socket.Port()); }
 
 // Threads of this process now.
 int ThreadCount()
@@ -146,12 +150,13 @@ std::pair<Lines, std::string> CommandLineReport(const std::vector<std::string>& 
 
 TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
 {
-    const SilentPort silent(true), closed(false);
+    LoopbackSocket silent(true), closed(false);
+    closed.Close();
     const std::string at = site.At("site.test");
     WriteCatalogue({{"Web", {"Fine " + at + "/ok", "Moved " + at + "/moved", "Elsewhere " + at + "/elsewhere",
-                             "Slow " + silent.At("slow.test") + "/"}},
+                             "Slow " + At("slow.test", silent) + "/"}},
                     {"Old", {"Gone " + at + "/missing", "Nowhere nowhere.test/page",
-                             "Refused " + closed.At("site.test") + "/"}}});
+                             "Refused " + At("site.test", closed) + "/"}}});
     // The command line first: its load takes the tables, the window's start loads them again.
     const auto [expected, summary] = CommandLineReport({"check", "--timeout", "2"});
     ASSERT_EQ(expected.size(), 6u) << summary;
@@ -168,9 +173,9 @@ TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
     const std::string url = "http://" + at;
     for (const std::string& line :
          Lines{"Old / Gone - " + url + "/missing: 404 Not Found", "Old / Nowhere - http://nowhere.test/page: the name does not resolve",
-          "Old / Refused - http://" + closed.At("site.test") + "/: the connection was refused",
+          "Old / Refused - http://" + At("site.test", closed) + "/: the connection was refused",
           "Web / Elsewhere - " + url + "/elsewhere: moved permanently to " + url + "/ok: 200 OK",
-          "Web / Slow - http://" + silent.At("slow.test") + "/: no answer within 2 s"})
+          "Web / Slow - http://" + At("slow.test", silent) + "/: no answer within 2 s"})
         EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
     const Lines agents = site.UserAgents();
     ASSERT_FALSE(agents.empty());
@@ -221,12 +226,12 @@ protected:
     void StartOnSilentLinks()
     {
         Lines links;
-        for (int i = 0; i < 40; ++i) links.push_back(Numbered("L", i) + " " + silent.At(Numbered("h", i) + ".test") + "/");
+        for (int i = 0; i < 40; ++i) links.push_back(Numbered("L", i) + " " + At(Numbered("h", i) + ".test", silent) + "/");
         WriteCatalogue({{"Web", links}});
         WindowCheckLimits().TimeoutMs = 600000;
         Start();
     }
-    SilentPort silent{true};
+    LoopbackSocket silent{true};
 };
 
 TEST_F(StoppedVerifyTest, StopOrClosingTheDialogEndsTheCheck)

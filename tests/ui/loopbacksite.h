@@ -1,14 +1,9 @@
-// Web servers for the window's link checks, on 127.0.0.1 only: a site whose
-// paths give each kind of answer, and a socket that takes connections and
-// never answers. Host names reach them through the name resolution seam, so
-// no name server is ever asked.
+// A web server for the window's link checks, on 127.0.0.1 only: a site whose
+// paths give each kind of answer. Host names reach it through the name
+// resolution seam, so no name server is ever asked.
 #pragma once
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <mutex>
@@ -83,41 +78,6 @@ private:
     int port_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::string> agents_;
-};
-
-// A port on 127.0.0.1 that takes connections (the system does, into its
-// queue) and never answers; or, closed, one that refuses them.
-class SilentPort {
-public:
-    explicit SilentPort(bool listening)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        socklen_t size = sizeof address;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        if (listening) {
-            EXPECT_EQ(::listen(fd_, 128), 0);
-        } else {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~SilentPort()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    SilentPort(const SilentPort&) = delete;
-    SilentPort& operator=(const SilentPort&) = delete;
-
-    std::string At(const std::string& host) const { return host + ":" + std::to_string(port_); }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
 };
 
 // Names ending in ".test" are 127.0.0.1, except "nowhere.test"; every other
