@@ -17,38 +17,13 @@
 
 #include "linkcheck/nameresolution.h"
 #include "linkcheck/transfers.h"
+#include "slowserver.h"
 
 namespace {
 
 using namespace linkfold::linkcheck;
+using linkfold::bench::SlowServer;
 constexpr int Links = 400;
-
-// A server on one loopback address that answers 200 after the delay.
-class SlowServer {
-public:
-    SlowServer(const std::string& address, int delayMs, std::size_t threads)
-    {
-        server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        server_.Get(".*", [delayMs](const httplib::Request&, httplib::Response& response) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-            response.status = 200;
-        });
-        port_ = server_.bind_to_any_port(address);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~SlowServer()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    int Port() const { return port_; }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-};
 
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 

@@ -16,6 +16,7 @@
 #include "linkcheck/httpsupgrade.h"
 #include "linkcheck/targetchoice.h"
 #include "linkcheck/transfers.h"
+#include "linkcheck/useragent.h"
 #include "session.h"
 #include "terminaltext.h"
 
@@ -35,7 +36,7 @@ CheckLimits LimitsOf(const Invocation& invocation)
     limits.Accept = invocation.accept;
     limits.Insecure = invocation.insecure;
     limits.CaFile = invocation.caFile;
-    limits.UserAgent = std::string("Linkfold/") + LINKFOLD_VERSION + " (link check)";
+    limits.UserAgent = linkcheck::CheckUserAgent();
     return limits;
 }
 

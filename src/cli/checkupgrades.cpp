@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "catalogue/cataloguetext.h"
 #include "catalogue/tables.h"
+#include "linkcheck/upgradewrite.h"
 #include "session.h"
 #include "terminaltext.h"
 
@@ -17,19 +17,17 @@ void NotUpgraded(CheckedLink& link, const std::string& why, std::ostream& err)
     link.UpgradedTo.reset();
 }
 
-// Rewrites the first live link that is still the stored one (a twin of it
-// takes the next); false when none is.
-bool Rewrite(const StoredLink& stored, const std::string& address)
+// The first live link that is still the stored one and has not taken an
+// upgrade yet (a twin of it takes the next), or nullptr.
+TEntry* StillStored(const StoredLink& stored)
 {
     for (std::int32_t slot = 1; slot <= EntCount; ++slot) {
         TEntry& entry = EntTable[slot];
-        if (entry.Deleted || entry.CatID != stored.CatID || entry.Name.View() != stored.Name ||
-            entry.URL.View() != stored.URL)
-            continue;
-        entry.URL.Assign(address);
-        return true;
+        if (!entry.Deleted && entry.CatID == stored.CatID && entry.Name.View() == stored.Name &&
+            entry.URL.View() == stored.URL)
+            return &entry;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -51,16 +49,16 @@ void SaveUpgrades(std::vector<CheckedLink>& links, const std::vector<StoredLink>
     for (std::size_t i = 0; i < links.size(); ++i) {
         CheckedLink& link = links[i];
         if (!link.UpgradedTo) continue;
-        const ConvertedText address = Utf8ToCatalogue(*link.UpgradedTo);
-        if (!address.Ok) {
-            NotUpgraded(link, address.Problem, err);
-        } else if (address.Text.size() > static_cast<std::size_t>(URLCapacity)) {
-            NotUpgraded(link, "it is longer than " + std::to_string(URLCapacity) + " bytes", err);
-        } else if (!Rewrite(stored[i], address.Text)) {
+        TEntry* const entry = StillStored(stored[i]);
+        if (!entry) {
             NotUpgraded(link, "the link changed while it was checked", err);
-        } else {
-            ++written;
+            continue;
         }
+        const std::string problem = linkcheck::StoreUpgradedAddress(*entry, *link.UpgradedTo);
+        if (!problem.empty())
+            NotUpgraded(link, problem, err);
+        else
+            ++written;
     }
     if (written > 0) SaveInListOrder();
 }

@@ -126,7 +126,7 @@ void TfrmMain::CreateControls()
     btnInfo = MakeButton(this, "btnInfo", "Info", 280, 240, 75, true);
     Button1 = MakeButton(this, "Button1", "Verify", 176, 240, 75, false);
     btnOptions = MakeButton(this, "btnOptions", "Options", 364, 240, 77, true);
-    Button3 = MakeButton(this, "Button3", "Browser", 448, 240, 75, false);
+    Button3 = MakeButton(this, "Button3", "Browser", 448, 240, 75, true);
 
     QWidget* const tabOrder[] = {lstCategory, btnNewCat, btnEditCat, btnDelCat, lstEntry,
                                  btnNewEnt,   btnEditEnt, btnDelEnt, btnExit,   btnBuild,
@@ -149,6 +149,8 @@ void TfrmMain::ConnectHandlers()
     ConnectGuarded(btnBuild, &QPushButton::clicked, this, &TfrmMain::btnBuildClick);
     ConnectGuarded(btnInfo, &QPushButton::clicked, this, &TfrmMain::btnInfoClick);
     ConnectGuarded(btnOptions, &QPushButton::clicked, this, &TfrmMain::btnOptionsClick);
+    ConnectGuarded(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
+    ConnectGuarded(Button3, &QPushButton::clicked, this, &TfrmMain::Button3Click);
 }
 
 void TfrmMain::FormCreate()

@@ -51,9 +51,9 @@ public:
     QPushButton* btnBuild;
     QCheckBox* chkSave;
     QPushButton* btnInfo;
-    QPushButton* Button1;  // "Verify": never enabled
+    QPushButton* Button1;  // "Verify": enabled while the catalogue holds a link
     QPushButton* btnOptions;
-    QPushButton* Button3;  // "Browser": never enabled
+    QPushButton* Button3;  // "Browser"
 
     // Window handlers.
     void FormCreate();
@@ -67,6 +67,9 @@ public:
     // The tool tip of the link at a position of the link list: its whole
     // address as the page opens it.
     static QString EntryToolTip(int position);
+    // Selects the category of the link in EntTable slot and that link, as a
+    // person's clicks would; false when the link is deleted or in no category.
+    bool SelectLink(std::int32_t slot);
 
     // Commands of this window (menumain.cpp). "Exit" closes the window; the
     // close runs the exit sequence.
@@ -87,6 +90,12 @@ public:
     void btnDelEntClick();
     // The Options command (menumain_options.cpp).
     void btnOptionsClick();
+    // "Verify" and "Browser" (menumain_webcmds.cpp): the links checked over
+    // the network, the page opened in the desktop's web browser.
+    void Button1Click();
+    void Button3Click();
+    // Verify is enabled while some category holds a live link.
+    void EnableVerify();
 
     // The Info message, with its two CR characters between the sentences.
     static QString InfoText();

@@ -22,6 +22,7 @@ void TfrmMain::FillCategoryList()
         lstCategory->Append(FromCatalogueText(CatTable[i].Name.View()));
     lstCategory->SetItemIndex(CatSelIndex);
     Label1->setText(QStringLiteral("Categories (%1)").arg(CatCount));
+    EnableVerify();
 }
 
 // The category at the selected position: list item p shows CatTable slot p + 1,
@@ -45,6 +46,7 @@ void TfrmMain::FillEntryList(std::int32_t catID)
     btnEditEnt->setEnabled(ViewCount > 0);
     btnDelEnt->setEnabled(ViewCount > 0);
     Entries->setText(QStringLiteral("Entries (%1)").arg(ViewCount));
+    EnableVerify();
 }
 
 QString TfrmMain::EntryToolTip(int position)
@@ -55,5 +57,19 @@ QString TfrmMain::EntryToolTip(int position)
 
 // The person chose another category: its links follow.
 void TfrmMain::lstCategoryClick() { FillEntryList(SelectedCatID()); }
+
+bool TfrmMain::SelectLink(std::int32_t slot)
+{
+    if (slot < 1 || slot > EntCount || EntTable[slot].Deleted) return false;
+    int position = -1;
+    for (std::int32_t i = 1; i <= CatCount && position < 0; ++i)
+        if (CatTable[i].ID == EntTable[slot].CatID) position = i - 1;
+    if (position < 0) return false;
+    lstCategory->SetItemIndex(position);
+    lstCategoryClick();
+    for (std::int32_t v = 1; v <= ViewCount; ++v)
+        if (EntView[v].Slot == slot) lstEntry->SetItemIndex(v - 1);
+    return true;
+}
 
 } // namespace linkfold

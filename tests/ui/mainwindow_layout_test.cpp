@@ -43,7 +43,7 @@ TEST_F(MainWindowLayoutTest, EveryControlIsWhereItWasDesigned)
         {"btnInfo", "Info", {280, 240, 75, 25}, true},
         {"Button1", "Verify", {176, 240, 75, 25}, false},
         {"btnOptions", "Options", {364, 240, 77, 25}, true},
-        {"Button3", "Browser", {448, 240, 75, 25}, false},
+        {"Button3", "Browser", {448, 240, 75, 25}, true},
     };
     for (const Control& c : controls) {
         auto* widget = window->findChild<QWidget*>(c.name);

@@ -505,6 +505,9 @@ protected:
         ASSERT_EQ(window->btnDelCat->isEnabled(), model.editDelCatEnabled) << where;
         ASSERT_EQ(window->btnEditEnt->isEnabled(), !model.view.empty()) << where;
         ASSERT_EQ(window->btnDelEnt->isEnabled(), !model.view.empty()) << where;
+        const bool anyLink = std::any_of(model.links.begin(), model.links.end(), [](const ModelLink& l) { return !l.deleted; });
+        ASSERT_EQ(window->Button1->isEnabled(), anyLink) << where;  // Verify
+        ASSERT_TRUE(window->Button3->isEnabled()) << where;         // Browser
 
         ASSERT_EQ(Color1, model.color1) << where;
         ASSERT_EQ(Color2, model.color2) << where;

@@ -1,0 +1,197 @@
+// The window's event loop while Verify checks 400 links, against the same
+// loop with no check running. The links are spread over 39 loopback servers
+// (127.0.0.2 to 127.0.0.40, reached through the name resolution seam) that
+// hold every answer back by 100 ms and then answer 404, so every link comes
+// into the dialog's list: the most the window has to do for a check.
+//
+// A timer due every 5 ms runs on the window's thread; how much later than
+// due it fires is how long the loop was kept from the person's input. The
+// longest such stall is taken over a whole check (from the press of Verify
+// to its last result) and over as long a time without one, in turn, the
+// order swapped every round. The servers run in a process of their own, as
+// web servers do, so that only the window's own threads share its process.
+// Runs on Qt's offscreen platform.
+//
+//   verify_bench [ROUNDS]        (5 rounds unless given)
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "benchstats.h"
+#include "catalogue/tables.h"
+#include "largestcatalogue.h"
+#include "linkcheck/nameresolution.h"
+#include "slowserver.h"
+#include "ui/forms.h"
+#include "ui/linkcheckdialog.h"
+#include "ui/menumain.h"
+
+namespace {
+
+using namespace linkfold;
+constexpr int DelayMs = 100;
+constexpr int TickMs = 5;
+constexpr int Servers = 39;
+
+// The servers in a child process, started before this one has any thread:
+// it writes their ports to a pipe and serves until it is killed.
+class ServerProcess {
+public:
+    ServerProcess()
+    {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0) std::abort();
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(pipeEnds[0]);
+            std::vector<std::unique_ptr<bench::SlowServer>> servers;
+            for (int n = 0; n < Servers; ++n) {
+                servers.push_back(std::make_unique<bench::SlowServer>("127.0.0." + std::to_string(n + 2), DelayMs, 4, 404));
+                const int port = servers.back()->Port();
+                if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
+            }
+            ::close(pipeEnds[1]);
+            for (;;) ::pause();
+        }
+        ::close(pipeEnds[1]);
+        for (int n = 0; n < Servers; ++n) {
+            int port = 0;
+            if (::read(pipeEnds[0], &port, sizeof port) != sizeof port) std::abort();
+            ports_.push_back(port);
+        }
+        ::close(pipeEnds[0]);
+    }
+    ~ServerProcess()
+    {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+    int Port(int n) const { return ports_[n]; }
+
+private:
+    pid_t child_ = -1;
+    std::vector<int> ports_;
+};
+
+struct Measure {
+    double longestStallMs = 0;
+    double seconds = 0;
+};
+
+// Runs the event loop until done() holds and at least minSeconds have
+// passed, and gives the longest lateness of a timer due every TickMs.
+Measure RunLoop(const std::function<bool()>& done, double minSeconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    double worst = 0;
+    bool finished = false;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(TickMs);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        worst = std::max(worst, (now - last) / 1e6 - TickMs);
+        last = now;
+        finished = done() && now / 1e9 >= minSeconds;
+    });
+    tick.start();
+    while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return {worst, clock.nsecsElapsed() / 1e9};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const ServerProcess servers;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+
+    // hN.bench is 127.0.0.N; nothing else is asked.
+    linkcheck::SetNameResolution([](const std::string& host) {
+        return linkcheck::Resolution{linkcheck::Resolution::Kind::Address, "127.0.0." + host.substr(1, host.find('.') - 1)};
+    });
+
+    // The window on the largest catalogue, every link on one of the servers.
+    const auto folder = std::filesystem::temp_directory_path() / ("linkfold-verify-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    auto window = std::make_unique<TfrmMain>();
+    frmMain = window.get();
+    bench::FillEvenCatalogue();
+    for (int m = 1; m <= EntCount; ++m) {
+        const int n = m % Servers;
+        std::string address = "h";
+        address += std::to_string(n + 2) + ".bench:" + std::to_string(servers.Port(n)) + "/page" + std::to_string(m);
+        EntTable[m].URL.Assign(address);
+    }
+    CatSelIndex = 0;
+    frmMain->FillCategoryList();
+    frmMain->FillEntryList(frmMain->SelectedCatID());
+    frmMain->show();
+    QCoreApplication::processEvents();
+
+    LinkCheckDialog& dialog = LinkCheckDialogOf(*frmMain);
+    std::vector<double> checkStalls, idleStalls, checkSeconds;
+    double idleFor = MaxEnts / 16.0 * DelayMs / 1000.0;  // until a check has been timed
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            if ((round + k) % 2 == 0) {
+                idleStalls.push_back(RunLoop([] { return true; }, idleFor).longestStallMs);
+                continue;
+            }
+            frmMain->Button1->click();
+            const Measure check = RunLoop([&] { return !dialog.Running(); }, 0);
+            if (dialog.lstResults->topLevelItemCount() != EntCount) {
+                std::fprintf(stderr, "verify_bench: %d of %d links listed\n", dialog.lstResults->topLevelItemCount(),
+                             EntCount);
+                return 1;
+            }
+            std::printf("round %d: check %.2f s, longest stall %.1f ms\n", round + 1, check.seconds, check.longestStallMs);
+            checkStalls.push_back(check.longestStallMs);
+            checkSeconds.push_back(check.seconds);
+            idleFor = check.seconds;
+        }
+    }
+
+    using bench::Highest, bench::Lowest, bench::Median;
+    std::printf("%d rounds: a check of %d links on %d servers holding every answer back by %d ms, "
+                "against as long without a check; a timer due every %d ms\n",
+                rounds, EntCount, Servers, DelayMs, TickMs);
+    std::printf("check takes %.2f s (median; ideal %.2f s)\n", Median(checkSeconds), MaxEnts / 16.0 * DelayMs / 1000.0);
+    std::printf("longest stall during a check: median %.1f ms (%.1f..%.1f)\n", Median(checkStalls), Lowest(checkStalls),
+                Highest(checkStalls));
+    std::printf("longest stall without a check: median %.1f ms (%.1f..%.1f)\n", Median(idleStalls), Lowest(idleStalls),
+                Highest(idleStalls));
+    std::printf("during / without = %.2f; longest of all checks %.1f ms (goal: none over 50 ms)\n",
+                Median(checkStalls) / std::max(0.001, Median(idleStalls)), Highest(checkStalls));
+
+    dialog.close();
+    window.reset();
+    frmMain = nullptr;
+    linkcheck::SetNameResolution({});
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}

@@ -1,0 +1,7 @@
+#include "useragent.h"
+
+namespace linkfold::linkcheck {
+
+std::string CheckUserAgent() { return std::string("Linkfold/") + LINKFOLD_VERSION + " (link check)"; }
+
+} // namespace linkfold::linkcheck

@@ -1,0 +1,275 @@
+#include "ui/linkcheckdialog.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "catalogue/readablecatalogue.h"
+#include "linkcheck/httpsupgrade.h"
+#include "linkcheck/outcomewords.h"
+#include "linkcheck/upgradewrite.h"
+#include "linkcheck/useragent.h"
+#include "ui/linkcheckrun.h"
+#include "ui/menumain.h"
+#include "ui/platform/formfont.h"
+#include "ui/platform/guardedconnect.h"
+#include "ui/platform/listbox.h"
+#include "ui/platform/messageboxes.h"
+
+namespace linkfold {
+
+using linkcheck::CheckOutcome;
+using linkcheck::CheckTarget;
+
+namespace {
+
+enum Column { CategoryColumn, NameColumn, AddressColumn, WhatColumn };
+
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// "1 link", "2 links".
+QString Links(int n) { return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "link" : "links"); }
+
+} // namespace
+
+linkcheck::CheckLimits& WindowCheckLimits()
+{
+    static linkcheck::CheckLimits limits = [] {
+        linkcheck::CheckLimits defaults;
+        defaults.UserAgent = linkcheck::CheckUserAgent();
+        return defaults;
+    }();
+    return limits;
+}
+
+LinkCheckDialog::LinkCheckDialog(TfrmMain& main) : QDialog(&main), main_(main)
+{
+    setObjectName(QStringLiteral("LinkCheckDialog"));
+    setWindowTitle(QStringLiteral("Verify"));
+    setFont(FormFont());
+    setModal(false);
+    setSizeGripEnabled(true);
+    CreateControls();
+    // The check ends when the main window goes (the exit sequence has run).
+    main_.installEventFilter(this);
+}
+
+LinkCheckDialog::~LinkCheckDialog() { main_.removeEventFilter(this); }
+
+void LinkCheckDialog::CreateControls()
+{
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setTextFormat(Qt::PlainText);
+    lblStatus->setWordWrap(true);
+
+    prgChecked = new QProgressBar(this);
+    prgChecked->setObjectName(QStringLiteral("prgChecked"));
+    prgChecked->setTextVisible(true);
+
+    lstResults = new QTreeWidget(this);
+    lstResults->setObjectName(QStringLiteral("lstResults"));
+    lstResults->setHeaderLabels({QStringLiteral("Category"), QStringLiteral("Name"), QStringLiteral("Address"),
+                                 QStringLiteral("What happened")});
+    lstResults->setRootIsDecorated(false);
+    lstResults->setUniformRowHeights(true);
+    lstResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstResults->setTextElideMode(Qt::ElideRight);
+    lstResults->header()->setStretchLastSection(true);
+    lstResults->setColumnWidth(CategoryColumn, 80);
+    lstResults->setColumnWidth(NameColumn, 110);
+    lstResults->setColumnWidth(AddressColumn, 200);
+
+    btnHttps = new QPushButton(this);
+    btnHttps->setObjectName(QStringLiteral("btnHttps"));
+    btnHttps->setAutoDefault(false);
+    btnHttps->hide();
+    btnStop = new QPushButton(QStringLiteral("Stop"), this);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnStop->setAutoDefault(false);
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnClose->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnHttps);
+    buttons->addStretch(1);
+    buttons->addWidget(btnStop);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblStatus);
+    layout->addWidget(prgChecked);
+    layout->addWidget(lstResults, 1);
+    layout->addLayout(buttons);
+
+    ConnectGuarded(btnStop, &QPushButton::clicked, this, &LinkCheckDialog::btnStopClick);
+    ConnectGuarded(btnHttps, &QPushButton::clicked, this, &LinkCheckDialog::btnHttpsClick);
+    ConnectGuarded(btnClose, &QPushButton::clicked, this, [this](bool) { reject(); });
+    ConnectGuarded(lstResults, &QTreeWidget::itemDoubleClicked, this,
+                   [this](QTreeWidgetItem* item, int) { lstResultsDoubleClick(item); });
+
+    // Room for the four columns, within the screen however small.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    resize(std::min(680, screen.width() - 40), std::min(300, screen.height() - 60));
+}
+
+void LinkCheckDialog::StartCheck()
+{
+    run_.reset();  // an earlier check, stopped: its thread ends first
+    targets_ = linkcheck::CheckTargets(ReadableCatalogue(LinkOrder::AsPage));
+    checked_ = 0;
+    notFine_ = 0;
+    offers_.clear();
+    lstResults->clear();
+    ShowOffer();
+    const linkcheck::CheckLimits limits = WindowCheckLimits();
+    timeoutMs_ = limits.TimeoutMs;
+    prgChecked->setRange(0, std::max<int>(1, static_cast<int>(targets_.size())));
+    prgChecked->setValue(0);
+    prgChecked->setFormat(QStringLiteral("Checked 0 of %1").arg(targets_.size()));
+    lblStatus->setText(QStringLiteral("Checking %1 over the network.").arg(Links(static_cast<int>(targets_.size()))));
+    btnStop->setEnabled(true);
+    btnStop->setFocus(Qt::OtherFocusReason);
+
+    std::vector<std::string> urls;
+    urls.reserve(targets_.size());
+    for (const CheckTarget& target : targets_) urls.push_back(target.Url);
+    run_ = std::make_unique<LinkCheckRun>(std::move(urls), limits);
+    // The run posts its results; they arrive here once this returns.
+    ConnectGuarded(run_.get(), &LinkCheckRun::LinkChecked, this,
+                   [this](int index, const CheckOutcome& outcome) { LinkChecked(index, outcome); });
+    ConnectGuarded(run_.get(), &LinkCheckRun::Ended, this, [this](const QString& failure) { CheckEnded(failure); });
+}
+
+bool LinkCheckDialog::Checking() const { return run_ && run_->Running() && !run_->StopAsked(); }
+
+bool LinkCheckDialog::Running() const { return run_ && run_->Running(); }
+
+void LinkCheckDialog::LinkChecked(int index, const CheckOutcome& outcome)
+{
+    const CheckTarget& target = targets_.at(static_cast<std::size_t>(index));
+    ++checked_;
+    prgChecked->setValue(checked_);
+    prgChecked->setFormat(QStringLiteral("Checked %1 of %2").arg(checked_).arg(targets_.size()));
+    const std::optional<std::string> https = linkcheck::HttpsUpgrade(target, outcome);
+    if (https) {
+        offers_.push_back({static_cast<std::size_t>(index), *https});
+        ShowOffer();
+    }
+    if (!outcome.Fine()) ++notFine_;
+    if (outcome.Fine() && !https) return;
+
+    auto* row = new QTreeWidgetItem({Text(target.Category), Text(target.Name), Text(target.Url),
+                                     Text(linkcheck::OutcomeText(outcome, timeoutMs_))});
+    row->setData(CategoryColumn, Qt::UserRole, index);
+    for (int column = CategoryColumn; column <= WhatColumn; ++column) row->setToolTip(column, row->text(column));
+    lstResults->addTopLevelItem(row);
+}
+
+void LinkCheckDialog::CheckEnded(const QString& failure)
+{
+    btnStop->setEnabled(false);
+    lblStatus->setText(failure.isEmpty() ? Summary() : QStringLiteral("The check could not run: %1.").arg(failure));
+}
+
+QString LinkCheckDialog::Summary() const
+{
+    const int all = static_cast<int>(targets_.size());
+    const QString counts = QStringLiteral("%1 fine, %2 not fine.").arg(checked_ - notFine_).arg(notFine_);
+    if (checked_ < all)
+        return QStringLiteral("Stopped. Checked %1 of %2: ").arg(checked_).arg(Links(all)) + counts;
+    return QStringLiteral("Checked %1: ").arg(Links(all)) + counts;
+}
+
+void LinkCheckDialog::btnStopClick()
+{
+    if (!run_) return;
+    run_->Stop();
+    btnStop->setEnabled(false);
+    lblStatus->setText(QStringLiteral("Stopping..."));
+}
+
+void LinkCheckDialog::reject()
+{
+    if (run_) run_->Stop();
+    QDialog::reject();
+}
+
+bool LinkCheckDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window the program hides (its close, after the exit sequence), not
+    // one the desktop minimises.
+    if (watched == &main_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+        if (run_) run_->Wait();
+        if (isVisible()) reject();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LinkCheckDialog::ShowOffer()
+{
+    btnHttps->setText(QStringLiteral("Use https for %1").arg(Links(static_cast<int>(offers_.size()))));
+    btnHttps->setVisible(!offers_.empty());
+}
+
+// Like an Edit of each link: the tables change, the page and the files only
+// through Build Menu and Exit. A link changed since the check keeps its address.
+void LinkCheckDialog::btnHttpsClick()
+{
+    int written = 0;
+    QStringList left;
+    for (const Offer& offer : offers_) {
+        const CheckTarget& target = targets_[offer.Index];
+        const std::string problem = linkcheck::WriteHttpsUpgrade(target, offer.Address);
+        if (problem.empty()) {
+            ++written;
+            continue;
+        }
+        left << QStringLiteral("%1 / %2 - %3: %4: %5.")
+                    .arg(Text(target.Category), Text(target.Name), Text(target.Url), Text(offer.Address),
+                         Text(problem));
+    }
+    offers_.clear();
+    ShowOffer();
+    // The link list's copies hold the addresses that Edit shows.
+    if (written > 0 && main_.lstCategory->ItemIndex() >= 0) {
+        const int selected = main_.lstEntry->ItemIndex();
+        main_.FillEntryList(main_.SelectedCatID());
+        if (selected < main_.lstEntry->Count()) main_.lstEntry->SetItemIndex(selected);
+    }
+    lblStatus->setText(QStringLiteral("%1 now %2 https: \"Build Menu\" puts them on the page, \"Exit\" saves them.")
+                           .arg(Links(written))
+                           .arg(written == 1 ? "uses" : "use"));
+    if (!left.isEmpty())
+        ShowPlainBox(QStringLiteral("Not changed to https:\r") + left.join(QStringLiteral("\r")));
+}
+
+void LinkCheckDialog::lstResultsDoubleClick(QTreeWidgetItem* item)
+{
+    if (!item) return;
+    const int index = item->data(CategoryColumn, Qt::UserRole).toInt();
+    const CheckTarget& target = targets_.at(static_cast<std::size_t>(index));
+    if (!main_.SelectLink(target.Slot)) {
+        ShowPlainBox(QStringLiteral("%1 / %2 is no longer in the catalogue.").arg(Text(target.Category), Text(target.Name)));
+        return;
+    }
+    main_.raise();
+    main_.activateWindow();
+}
+
+LinkCheckDialog& LinkCheckDialogOf(TfrmMain& main)
+{
+    if (auto* dialog = main.findChild<LinkCheckDialog*>(QString(), Qt::FindDirectChildrenOnly)) return *dialog;
+    return *new LinkCheckDialog(main);
+}
+
+} // namespace linkfold

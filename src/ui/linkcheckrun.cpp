@@ -1,0 +1,51 @@
+#include "ui/linkcheckrun.h"
+
+#include "linkcheck/transfers.h"
+
+namespace linkfold {
+
+using linkcheck::CheckOutcome;
+
+LinkCheckRun::LinkCheckRun(std::vector<std::string> urls, linkcheck::CheckLimits limits, QObject* parent)
+    : QObject(parent)
+{
+    limits.Stop = &stop_;
+    thread_ = std::thread(&LinkCheckRun::Check, this, std::move(urls), std::move(limits));
+}
+
+LinkCheckRun::~LinkCheckRun() { Wait(); }
+
+void LinkCheckRun::Stop() { stop_.store(true); }
+
+void LinkCheckRun::Wait()
+{
+    Stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+// On the run's thread. The calls are posted to this object, which lives on
+// the window's thread; the destructor waits for the thread before QObject
+// drops whatever is still posted, so no call outlives the run.
+void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits limits)
+{
+    QString failure;
+    try {
+        linkcheck::CheckAddresses(urls, limits, [this](int, std::size_t index, const CheckOutcome& outcome) {
+            if (outcome.What == CheckOutcome::Failure::Stopped) return;
+            QMetaObject::invokeMethod(
+                this, [this, index, outcome] { emit LinkChecked(static_cast<int>(index), outcome); },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::exception& error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, failure] {
+            if (thread_.joinable()) thread_.join();
+            emit Ended(failure);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace linkfold

@@ -1,0 +1,52 @@
+// One check of addresses run on a thread of its own, so that the windows keep
+// answering while the network is asked. Each result is handed to the window's
+// thread by a queued call and arrives there as the signal LinkChecked.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "linkcheck/checklimits.h"
+#include "linkcheck/checkoutcome.h"
+
+namespace linkfold {
+
+class LinkCheckRun : public QObject {
+    Q_OBJECT
+public:
+    // Starts checking at once. limits.Stop is replaced by the run's own flag.
+    LinkCheckRun(std::vector<std::string> urls, linkcheck::CheckLimits limits, QObject* parent = nullptr);
+    // Stops the check and waits for its thread: nothing of it arrives later.
+    ~LinkCheckRun() override;
+    LinkCheckRun(const LinkCheckRun&) = delete;
+    LinkCheckRun& operator=(const LinkCheckRun&) = delete;
+
+    // Asks the check to end; returns at once. The transfers end within a
+    // tenth of a second or so, and Ended follows.
+    void Stop();
+    bool StopAsked() const { return stop_.load(); }
+    // Stops the check and waits until its thread has ended.
+    void Wait();
+    // Whether its thread may still be running (until Ended has arrived or Wait returned).
+    bool Running() const { return thread_.joinable(); }
+
+signals:
+    // index: the link's position in the urls given. Outcomes of links the
+    // stop left unchecked are not handed on.
+    void LinkChecked(int index, const linkfold::linkcheck::CheckOutcome& outcome);
+    // After the last LinkChecked; the thread has ended. failure is empty
+    // unless the check could not run at all (libcurl would not start).
+    void Ended(const QString& failure);
+
+private:
+    void Check(std::vector<std::string> urls, linkcheck::CheckLimits limits);
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace linkfold

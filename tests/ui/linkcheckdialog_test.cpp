@@ -1,0 +1,358 @@
+// "Verify": the link check from the window, against servers the test starts
+// on 127.0.0.1, said in the command line's words; Stop, closing either
+// window, the https offer, and the button's state as links come and go.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "catalogue/tables.h"
+#include "cli/cli.h"
+#include "dialogdriver.h"
+#include "linkcheck/loopbacksocket.h"
+#include "loopbacksite.h"
+#include "ui/linkcheckdialog.h"
+
+namespace linkfold::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Numbered(std::string prefix, int n)
+{
+    prefix += std::to_string(n);
+    return prefix;
+}
+
+// "host:port" of a loopback socket, as a link stores it.
+std::string At(const std::string& host, const LoopbackSocket& socket) { return host + ":" + std::to_string(socket.Port()); }
+
+// Threads of this process now.
+int ThreadCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+class VerifyTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        savedLimits_ = WindowCheckLimits();
+        linkcheck::SetNameResolution(LoopbackNames);
+    }
+    void TearDown() override
+    {
+        DialogTest::TearDown();  // the window and its dialog go first
+        linkcheck::SetNameResolution({});
+        WindowCheckLimits() = savedLimits_;
+    }
+
+    // Categories of links (name, stored address), IDs from 1.
+    static void WriteCatalogue(const std::vector<std::pair<std::string, Lines>>& categories)
+    {
+        std::string cats, ents;
+        int id = 0;
+        for (const auto& [name, links] : categories) {
+            cats += CategoryBytes(++id, name);
+            for (const std::string& link : links) {
+                const std::size_t dash = link.find(' ');
+                ents += EntryBytes(id, link.substr(0, dash), link.substr(dash + 1));
+            }
+        }
+        WriteBytes("category.dat", cats);
+        WriteBytes("entry.dat", ents);
+    }
+
+    LinkCheckDialog& Dialog() { return LinkCheckDialogOf(*window); }
+
+    // Presses Verify and waits until the check has ended.
+    void VerifyToTheEnd()
+    {
+        ASSERT_TRUE(window->Button1->isEnabled());
+        window->Button1->click();
+        ASSERT_TRUE(Dialog().isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Dialog().Running(); }, 60000)) << "the check never ended";
+        QApplication::processEvents();
+    }
+
+    // The dialog's results as the command line writes them: "Category / Name - URL: what happened".
+    Lines Results()
+    {
+        Lines lines;
+        QTreeWidget* list = Dialog().lstResults;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            lines.push_back((row->text(0) + " / " + row->text(1) + " - " + row->text(2) + ": " + row->text(3))
+                                .toStdString());
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+
+    QTreeWidgetItem* Row(const QString& name)
+    {
+        const QList<QTreeWidgetItem*> found = Dialog().lstResults->findItems(name, Qt::MatchExactly, 1);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    void DoubleClick(QTreeWidgetItem* row)
+    {
+        ASSERT_NE(row, nullptr);
+        QTreeWidget* list = Dialog().lstResults;
+        const QPoint at = list->visualItemRect(row).center();
+        // As a mouse does it: a press and release, then the double click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Every link's address by its name.
+    static std::map<std::string, std::string> Addresses()
+    {
+        std::map<std::string, std::string> addresses;
+        for (std::int32_t e = 1; e <= EntCount; ++e)
+            if (!EntTable[e].Deleted) addresses[std::string(EntTable[e].Name.View())] = std::string(EntTable[e].URL.View());
+        return addresses;
+    }
+
+    std::string Selected(LfListBox* list) const
+    {
+        const int index = list->ItemIndex();
+        return index < 0 ? std::string() : ToCatalogueText(list->ItemText(index));
+    }
+
+    LoopbackSite site;
+    linkcheck::CheckLimits savedLimits_;
+};
+
+// The command line's report on the same files, split into its result lines
+// (sorted) and its summary.
+std::pair<Lines, std::string> CommandLineReport(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    cli::RunCli(args, out, err);
+    Lines lines;
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    if (lines.empty()) return {};
+    const std::string summary = lines.back();
+    lines.pop_back();
+    std::sort(lines.begin(), lines.end());
+    return {lines, summary};
+}
+
+TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
+{
+    LoopbackSocket silent(true), closed(false);
+    closed.Close();
+    const std::string at = site.At("site.test");
+    WriteCatalogue({{"Web", {"Fine " + at + "/ok", "Moved " + at + "/moved", "Elsewhere " + at + "/elsewhere",
+                             "Slow " + At("slow.test", silent) + "/"}},
+                    {"Old", {"Gone " + at + "/missing", "Nowhere nowhere.test/page",
+                             "Refused " + At("site.test", closed) + "/"}}});
+    // The command line first: its load takes the tables, the window's start loads them again.
+    const auto [expected, summary] = CommandLineReport({"check", "--timeout", "2"});
+    ASSERT_EQ(expected.size(), 6u) << summary;
+    WindowCheckLimits().TimeoutMs = 2000;
+    Start();
+
+    VerifyToTheEnd();
+    EXPECT_EQ(Results(), expected);
+    EXPECT_EQ(Dialog().lblStatus->text().toStdString(), summary);
+    EXPECT_EQ(summary, "Checked 7 links: 1 fine, 6 not fine.");
+    EXPECT_EQ(Dialog().prgChecked->text(), "Checked 7 of 7");
+    EXPECT_FALSE(Dialog().btnStop->isEnabled());
+    // Not only the same as the command line, but what happened.
+    const std::string url = "http://" + at;
+    for (const std::string& line :
+         Lines{"Old / Gone - " + url + "/missing: 404 Not Found", "Old / Nowhere - http://nowhere.test/page: the name does not resolve",
+          "Old / Refused - http://" + At("site.test", closed) + "/: the connection was refused",
+          "Web / Elsewhere - " + url + "/elsewhere: moved permanently to " + url + "/ok: 200 OK",
+          "Web / Slow - http://" + At("slow.test", silent) + "/: no answer within 2 s"})
+        EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
+    const Lines agents = site.UserAgents();
+    ASSERT_FALSE(agents.empty());
+    for (const std::string& agent : agents) EXPECT_EQ(agent, "Linkfold/" LINKFOLD_VERSION " (link check)");
+}
+
+TEST_F(VerifyTest, DoubleClickingAResultSelectsItsLinkInTheMainWindow)
+{
+    const std::string at = site.At("site.test");
+    WriteCatalogue({{"Art", {"Museum " + at + "/ok"}}, {"News", {"Daily " + at + "/ok", "Gone " + at + "/missing"}}});
+    Start();
+    ASSERT_EQ(Selected(window->lstCategory), "Art");
+    VerifyToTheEnd();
+    ASSERT_EQ(Results().size(), 1u);
+
+    DoubleClick(Row("Gone"));
+    EXPECT_EQ(Selected(window->lstCategory), "News");
+    EXPECT_EQ(Selected(window->lstEntry), "Gone");
+    // Delete works on it as usual; the result then leads nowhere, and says so.
+    window->btnDelEnt->click();
+    EXPECT_EQ(Links(), Lines{"Daily"});
+    messages.Forget();
+    DoubleClick(Row("Gone"));
+    ASSERT_EQ(Shown(MessageKind::Plain).size(), 1u);
+    EXPECT_EQ(Shown(MessageKind::Plain)[0].Text, "News / Gone is no longer in the catalogue.");
+    EXPECT_EQ(Selected(window->lstEntry), "Daily");
+}
+
+TEST_F(VerifyTest, WithoutAnyNameResolvingTheCheckEndsWithEveryLinkReported)
+{
+    linkcheck::SetNameResolution([](const std::string&) {
+        return linkcheck::Resolution{linkcheck::Resolution::Kind::Unresolvable, {}};
+    });
+    Lines links;
+    for (int i = 0; i < 40; ++i) links.push_back(Numbered("L", i) + Numbered(" site", i) + ".example/");
+    WriteCatalogue({{"Web", links}});
+    Start();
+    VerifyToTheEnd();
+    const Lines results = Results();
+    EXPECT_EQ(results.size(), 40u);
+    for (const std::string& line : results) EXPECT_NE(line.find(": the name does not resolve"), std::string::npos) << line;
+    EXPECT_EQ(Dialog().lblStatus->text(), "Checked 40 links: 0 fine, 40 not fine.");
+}
+
+// Links that never answer within the check's (long) time-out: only a stop ends it.
+class StoppedVerifyTest : public VerifyTest {
+protected:
+    void StartOnSilentLinks()
+    {
+        Lines links;
+        for (int i = 0; i < 40; ++i) links.push_back(Numbered("L", i) + " " + At(Numbered("h", i) + ".test", silent) + "/");
+        WriteCatalogue({{"Web", links}});
+        WindowCheckLimits().TimeoutMs = 600000;
+        Start();
+    }
+    LoopbackSocket silent{true};
+};
+
+TEST_F(StoppedVerifyTest, StopOrClosingTheDialogEndsTheCheck)
+{
+    const struct {
+        const char* how;
+        std::function<void(LinkCheckDialog&)> stop;
+    } ways[] = {{"Stop", [](LinkCheckDialog& d) { d.btnStop->click(); }},
+                {"Close", [](LinkCheckDialog& d) { d.btnClose->click(); }},
+                {"close box", [](LinkCheckDialog& d) { d.close(); }},
+                {"Esc", [](LinkCheckDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }}};
+    StartOnSilentLinks();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        window->Button1->click();
+        ASSERT_TRUE(Dialog().Checking());
+        QTest::qWait(50);  // let transfers get under way; the outcome does not depend on it
+        way.stop(Dialog());
+        EXPECT_FALSE(Dialog().Checking());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Dialog().Running(); }, 30000)) << "the check did not stop";
+        QApplication::processEvents();
+        EXPECT_EQ(Dialog().lblStatus->text(), "Stopped. Checked 0 of 40 links: 0 fine, 0 not fine.");
+        EXPECT_EQ(Dialog().lstResults->topLevelItemCount(), 0);
+        EXPECT_FALSE(Dialog().btnStop->isEnabled());
+        EXPECT_EQ(Dialog().isVisible(), std::string(way.how) == "Stop");
+        // The window went on working meanwhile and can check again.
+        EXPECT_TRUE(window->Button1->isEnabled());
+    }
+}
+
+TEST_F(StoppedVerifyTest, ClosingTheMainWindowDuringACheckRunsTheExitSequenceAndLeavesNoThread)
+{
+    StartOnSilentLinks();
+    window->btnDelEnt->click();  // a change the save writes: 39 links
+    const int threadsBefore = ThreadCount();
+    window->Button1->click();
+    ASSERT_TRUE(Dialog().Checking());
+    EXPECT_EQ(ThreadCount(), threadsBefore + 1);
+
+    window->btnExit->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_FALSE(Dialog().Running());
+    EXPECT_EQ(ThreadCount(), threadsBefore);
+    EXPECT_TRUE(std::filesystem::exists("Debug.txt"));
+    EXPECT_EQ(ReadBytes("entry.dat").size(), 39u * 312u);
+}
+
+TEST_F(VerifyTest, TheHttpsOfferChangesOnlyTheVerifiedLinksStillAsCheckedAndSavesNothingBeforeExit)
+{
+    const std::string at = site.At("site.test");
+    WriteCatalogue({{"Web", {"Moved " + at + "/moved", "Moved308 " + at + "/moved308", "Edited " + at + "/moved-edited",
+                             "Elsewhere " + at + "/elsewhere", "Brief " + at + "/brief", "Fine " + at + "/ok"}}});
+    const std::string filesBefore = ReadBytes("category.dat") + ReadBytes("entry.dat");
+    Start();
+    VerifyToTheEnd();
+    ASSERT_TRUE(Dialog().btnHttps->isVisible());
+    EXPECT_EQ(Dialog().btnHttps->text(), "Use https for 3 links");
+
+    // Meanwhile one of them is edited: it keeps what the person typed.
+    DoubleClick(Row("Edited"));
+    ASSERT_EQ(Selected(window->lstEntry), "Edited");
+    modal.Expect(TypeLink("Edited", "other.test/new"));
+    window->btnEditEnt->click();
+    messages.Forget();
+
+    Dialog().btnHttps->click();
+    EXPECT_FALSE(Dialog().btnHttps->isVisible());
+    ASSERT_EQ(Shown(MessageKind::Plain).size(), 1u);
+    EXPECT_EQ(Shown(MessageKind::Plain)[0].Text.toStdString(),
+              "Not changed to https:\rWeb / Edited - http://" + at + "/moved-edited: https://site.test/moved-edited: "
+              "it changed since the check.");
+    const std::map<std::string, std::string> changed = {{"Brief", at + "/brief"},
+                                                        {"Edited", "other.test/new"},
+                                                        {"Elsewhere", at + "/elsewhere"},
+                                                        {"Fine", at + "/ok"},
+                                                        {"Moved", "https://site.test/moved"},
+                                                        {"Moved308", "https://site.test/moved308"}};
+    EXPECT_EQ(Addresses(), changed);
+    // Edit shows the new address, as after any edit.
+    DoubleClick(Row("Moved"));
+    QString shown;
+    modal.Expect([&](LfForm& form) {
+        shown = frment->edtURL->text();
+        form.SetModalResult(LfForm::mrCancel);
+    });
+    window->btnEditEnt->click();
+    EXPECT_EQ(shown, "https://site.test/moved");
+
+    EXPECT_EQ(ReadBytes("category.dat") + ReadBytes("entry.dat"), filesBefore);
+    window->btnExit->click();
+    NewWindow();
+    Start();
+    EXPECT_EQ(Addresses(), changed);
+}
+
+TEST_F(VerifyTest, VerifyIsEnabledWhileSomeCategoryHoldsALink)
+{
+    Start();
+    EXPECT_FALSE(window->Button1->isEnabled());
+    NewCategory("Art");
+    EXPECT_FALSE(window->Button1->isEnabled());
+    NewLink("Museum", "museum.example");
+    EXPECT_TRUE(window->Button1->isEnabled());
+    window->btnDelEnt->click();
+    EXPECT_FALSE(window->Button1->isEnabled());
+    NewLink("Gallery", "gallery.example");
+    NewCategory("News");
+    EXPECT_TRUE(window->Button1->isEnabled());
+    ClickItem(window->lstCategory, 0);  // Art
+    window->btnDelCat->click();
+    EXPECT_FALSE(window->Button1->isEnabled());
+    EXPECT_TRUE(window->Button3->isEnabled());
+
+    // A start on files with links.
+    WriteCatalogue({{"Art", {"Museum museum.example"}}});
+    NewWindow();
+    EXPECT_FALSE(window->Button1->isEnabled());
+    Start();
+    EXPECT_TRUE(window->Button1->isEnabled());
+}
+
+} // namespace
+} // namespace linkfold::test
