@@ -1,0 +1,156 @@
+#include "categoryplan.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_set>
+
+#include "catalogue/tables.h"
+#include "storabletext.h"
+
+namespace linkfold::bookmarks {
+namespace {
+
+constexpr std::string_view Between = " / ";
+// A "Parent / Child" name that does not fit keeps at least this much of the
+// parent, so that it still tells the two apart.
+constexpr std::size_t ParentBytesKept = 12;
+
+// The stored name of a title, cut to the catalogue's length, or why it
+// cannot be stored.
+CategoryName StoredName(const std::string& title)
+{
+    CategoryName name;
+    ConvertedText text = StorableText(title);
+    if (!text.Ok) {
+        name.Problem = "its name cannot be stored, " + text.Problem;
+        return name;
+    }
+    name.Ok = true;
+    name.Cut = text.Text.size() > std::size_t(NameCapacity);
+    name.Stored = text.Text.substr(0, NameCapacity);
+    return name;
+}
+
+// "Parent / Child" in at most 50 bytes: the parent is shortened first, the
+// child only once the parent is down to a few characters.
+std::string CombinedName(const std::string& parent, const std::string& child, bool* childCut)
+{
+    const std::size_t room = NameCapacity - Between.size();
+    std::size_t parentKept = std::min(parent.size(), room > child.size() ? room - child.size() : 0);
+    parentKept = std::max(parentKept, std::min(parent.size(), ParentBytesKept));
+    const std::size_t childKept = std::min(child.size(), room - parentKept);
+    *childCut = childKept < child.size();
+    return parent.substr(0, parentKept) + std::string(Between) + child.substr(0, childKept);
+}
+
+} // namespace
+
+std::string FolderName(std::string_view title) { return title.empty() ? "Untitled" : std::string(title); }
+
+CategoryPlan::CategoryPlan(const ImportSurvey& survey, std::string rootTitle)
+    : survey_(survey), rootTitle_(std::move(rootTitle))
+{
+    const std::size_t count = survey.Folders.size();
+    groupOf_.assign(count, NoGroup);
+    if (survey.RootWebLinks) {
+        rootGroup_ = 0;
+        candidates_.push_back(Candidate{});
+    }
+    // The nearest candidate above or at each folder, found in file order,
+    // parents first; groupOf_ holds it until Allocate settles the groups.
+    for (std::size_t f = 0; f < count; ++f) {
+        const SurveyedFolder& folder = survey.Folders[f];
+        const GroupKey above = folder.Parent == NoFolder ? NoGroup : groupOf_[std::size_t(folder.Parent)];
+        if (!folder.OwnWebLinks) {
+            groupOf_[f] = above;
+            continue;
+        }
+        Candidate candidate;
+        candidate.Folder = SurveyPosition(f);
+        candidate.Level = above == NoGroup ? 0 : candidates_[std::size_t(above)].Level + 1;
+        groupOf_[f] = GroupKey(candidates_.size());
+        candidates_.push_back(candidate);
+    }
+
+    // Names that two candidates share, found by their hashes: a few bytes
+    // per candidate, however many a file has.
+    std::vector<std::size_t> hashes;
+    hashes.reserve(candidates_.size());
+    std::vector<std::size_t> hashOf(candidates_.size(), 0);
+    for (std::size_t c = 0; c < candidates_.size(); ++c) {
+        const CategoryName own = StoredName(TitleOf(GroupKey(c)));
+        if (!own.Ok) continue;
+        hashOf[c] = std::hash<std::string>()(own.Stored);
+        hashes.push_back(hashOf[c]);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t c = 0; c < candidates_.size(); ++c) {
+        const auto [first, last] = std::equal_range(hashes.begin(), hashes.end(), hashOf[c]);
+        candidates_[c].SharesItsName = candidates_[c].Folder != NoFolder && last - first > 1;
+    }
+    Allocate();
+}
+
+void CategoryPlan::Allocate()
+{
+    // Outermost first; within a level in file order, the links outside any
+    // folder where their first web link stands among the folders.
+    std::vector<GroupKey> order(candidates_.size());
+    for (std::size_t c = 0; c < order.size(); ++c) order[c] = GroupKey(c);
+    const auto place = [&](GroupKey key) {
+        const Candidate& c = candidates_[std::size_t(key)];
+        const std::int64_t at = c.Folder == NoFolder ? 2LL * survey_.FoldersBeforeRootWebLinks
+                                                     : 2LL * survey_.Folders[std::size_t(c.Folder)].Number + 1;
+        return std::pair<std::int32_t, std::int64_t>(c.Level, at);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](GroupKey a, GroupKey b) { return place(a) < place(b); });
+
+    const std::size_t room = CatCount < MaxCats ? std::size_t(MaxCats - CatCount) : 0;
+    std::unordered_set<std::string> newNames;
+    for (const GroupKey key : order) {
+        const CategoryName name = NameOf(key);
+        if (!name.Ok) continue;
+        const bool exists = FindCatSlot(name.Stored) > 0 || newNames.count(name.Stored) > 0;
+        if (!exists && newNames.size() < room) newNames.insert(name.Stored);
+        candidates_[std::size_t(key)].OwnCategory = exists || newNames.count(name.Stored) > 0;
+    }
+
+    // Each folder's links go to the nearest candidate at or above it that has
+    // a category; failing that, to the outermost one, which is left out.
+    for (std::size_t f = 0; f < groupOf_.size(); ++f) {
+        const SurveyPosition parent = survey_.Folders[f].Parent;
+        const GroupKey above = parent == NoFolder ? NoGroup : groupOf_[std::size_t(parent)];
+        const bool candidate = survey_.Folders[f].OwnWebLinks;
+        if (!candidate) {
+            groupOf_[f] = above;
+            continue;
+        }
+        Candidate& c = candidates_[std::size_t(groupOf_[f])];
+        c.Into = c.OwnCategory || above == NoGroup ? groupOf_[f] : above;
+        groupOf_[f] = c.Into;
+    }
+    if (rootGroup_ != NoGroup) candidates_[std::size_t(rootGroup_)].Into = rootGroup_;
+}
+
+std::string CategoryPlan::TitleOf(GroupKey key) const
+{
+    const SurveyPosition folder = candidates_[std::size_t(key)].Folder;
+    return folder == NoFolder ? rootTitle_ : FolderName(survey_.Title(folder));
+}
+
+CategoryName CategoryPlan::NameOf(GroupKey key) const
+{
+    CategoryName name = StoredName(TitleOf(key));
+    const Candidate& candidate = candidates_[std::size_t(key)];
+    if (!name.Ok || !candidate.SharesItsName) return name;
+    const SurveyPosition parent = survey_.Folders[std::size_t(candidate.Folder)].Parent;
+    if (parent == NoFolder) return name;
+    const CategoryName parentName = StoredName(FolderName(survey_.Title(parent)));
+    if (!parentName.Ok) return name;  // then the two share the category
+    bool childCut = false;
+    name.Stored = CombinedName(parentName.Stored, name.Stored, &childCut);
+    name.Cut = name.Cut || childCut;
+    return name;
+}
+
+} // namespace linkfold::bookmarks
