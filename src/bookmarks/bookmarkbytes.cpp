@@ -69,14 +69,22 @@ private:
         }
     }
 
+    // Straight into the string, which has room for the size the file has;
+    // what it grew by while it was read is appended.
     std::string ReadRegular() const
     {
         if (info_.st_size > MaxFileBytes) TooLarge(std::to_string(info_.st_size));
-        std::string bytes;
-        bytes.reserve(static_cast<std::size_t>(info_.st_size));
-        char buffer[65536];
-        while (const std::size_t got = ReadSome(buffer, sizeof buffer)) {
-            bytes.append(buffer, got);
+        std::string bytes(static_cast<std::size_t>(info_.st_size), '\0');
+        std::size_t filled = 0;
+        while (filled < bytes.size()) {
+            const std::size_t got = ReadSome(bytes.data() + filled, bytes.size() - filled);
+            if (got == 0) break;
+            filled += got;
+        }
+        bytes.resize(filled);
+        char more[65536];
+        while (const std::size_t got = ReadSome(more, sizeof more)) {
+            bytes.append(more, got);
             if (static_cast<long long>(bytes.size()) > MaxFileBytes) TooLarge("more than " + std::to_string(MaxFileBytes));
         }
         return bytes;

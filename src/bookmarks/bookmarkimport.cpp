@@ -100,14 +100,16 @@ public:
 private:
     enum class Refusal : std::uint8_t { None, Name, NoRoom, NoId };
 
+    // Twelve bytes a candidate.
     struct Group {
         bool Resolved = false;
         Refusal Refused = Refusal::None;
-        std::int32_t Slot = -1;  // CatTable slot once resolved; -1 when refused
-        int RefusedLinks = 0;    // links left out with the folder
-        int NoRoom = 0;          // links left out for lack of link slots
-        int Added = 0;
+        std::int8_t Slot = -1;     // CatTable slot once resolved; -1 when refused
+        std::int16_t Added = 0;    // at most MaxEnts
+        std::int32_t RefusedLinks = 0;  // links left out with the folder
+        std::int32_t NoRoom = 0;        // links left out for lack of link slots
     };
+    static_assert(MaxCats <= 127 && MaxEnts <= 32767);
 
     const ImportSurvey& survey_;
     const CategoryPlan plan_;
@@ -274,7 +276,7 @@ private:
         if (name.Cut && messages_.Name(MessageKind::NameCut))
             Write(Joined({"Cut the name of ", GroupLabel(key), " to its first ", std::to_string(NameCapacity),
                           " characters."}));
-        group.Slot = FindCatSlot(name.Stored);
+        group.Slot = std::int8_t(FindCatSlot(name.Stored));
         if (group.Slot > 0) return;
         if (!plan_.Candidates()[std::size_t(key)].OwnCategory) {
             group.Slot = -1;
@@ -282,7 +284,7 @@ private:
             return;
         }
         try {
-            group.Slot = AppendCategory(name.Stored);
+            group.Slot = std::int8_t(AppendCategory(name.Stored));
         } catch (const std::overflow_error&) {
             group.Slot = -1;
             group.Refused = Refusal::NoId;

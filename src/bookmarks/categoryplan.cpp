@@ -52,6 +52,9 @@ CategoryPlan::CategoryPlan(const ImportSurvey& survey, std::string rootTitle)
 {
     const std::size_t count = survey.Folders.size();
     groupOf_.assign(count, NoGroup);
+    candidates_.reserve(std::size_t(survey.RootWebLinks) +
+                        std::size_t(std::count_if(survey.Folders.begin(), survey.Folders.end(),
+                                                  [](const SurveyedFolder& f) { return f.OwnWebLinks; })));
     if (survey.RootWebLinks) {
         rootGroup_ = 0;
         candidates_.push_back(Candidate{});
@@ -67,43 +70,51 @@ CategoryPlan::CategoryPlan(const ImportSurvey& survey, std::string rootTitle)
         }
         Candidate candidate;
         candidate.Folder = SurveyPosition(f);
-        candidate.Level = above == NoGroup ? 0 : candidates_[std::size_t(above)].Level + 1;
+        candidate.Level = above == NoGroup ? 0 : std::int16_t(candidates_[std::size_t(above)].Level + 1);
         groupOf_[f] = GroupKey(candidates_.size());
         candidates_.push_back(candidate);
     }
 
-    // Names that two candidates share, found by their hashes: a few bytes
-    // per candidate, however many a file has.
-    std::vector<std::size_t> hashes;
-    hashes.reserve(candidates_.size());
-    std::vector<std::size_t> hashOf(candidates_.size(), 0);
+    FindSharedNames();
+    Allocate();
+}
+
+// Names that two candidates share, found by their hashes: a few bytes per
+// candidate for a moment, however many a file has.
+void CategoryPlan::FindSharedNames()
+{
+    constexpr std::size_t NoName = 0;  // stands for a name that cannot be stored
+    std::vector<std::size_t> hashOf(candidates_.size(), NoName);
     for (std::size_t c = 0; c < candidates_.size(); ++c) {
         const CategoryName own = StoredName(TitleOf(GroupKey(c)));
-        if (!own.Ok) continue;
-        hashOf[c] = std::hash<std::string>()(own.Stored);
-        hashes.push_back(hashOf[c]);
+        if (own.Ok) hashOf[c] = std::hash<std::string>()(own.Stored) | 1;
     }
-    std::sort(hashes.begin(), hashes.end());
+    std::vector<std::size_t> sorted = hashOf;
+    std::sort(sorted.begin(), sorted.end());
     for (std::size_t c = 0; c < candidates_.size(); ++c) {
-        const auto [first, last] = std::equal_range(hashes.begin(), hashes.end(), hashOf[c]);
-        candidates_[c].SharesItsName = candidates_[c].Folder != NoFolder && last - first > 1;
+        if (candidates_[c].Folder == NoFolder || hashOf[c] == NoName) continue;
+        const auto [first, last] = std::equal_range(sorted.begin(), sorted.end(), hashOf[c]);
+        candidates_[c].SharesItsName = last - first > 1;
     }
-    Allocate();
 }
 
 void CategoryPlan::Allocate()
 {
-    // Outermost first; within a level in file order, the links outside any
-    // folder where their first web link stands among the folders.
+    // Outermost first; within a level in file order (the candidates stand in
+    // it already), the links outside any folder where their first web link
+    // stands among the folders.
     std::vector<GroupKey> order(candidates_.size());
     for (std::size_t c = 0; c < order.size(); ++c) order[c] = GroupKey(c);
-    const auto place = [&](GroupKey key) {
-        const Candidate& c = candidates_[std::size_t(key)];
-        const std::int64_t at = c.Folder == NoFolder ? 2LL * survey_.FoldersBeforeRootWebLinks
-                                                     : 2LL * survey_.Folders[std::size_t(c.Folder)].Number + 1;
-        return std::pair<std::int32_t, std::int64_t>(c.Level, at);
-    };
-    std::stable_sort(order.begin(), order.end(), [&](GroupKey a, GroupKey b) { return place(a) < place(b); });
+    std::stable_sort(order.begin(), order.end(), [&](GroupKey a, GroupKey b) {
+        return candidates_[std::size_t(a)].Level < candidates_[std::size_t(b)].Level;
+    });
+    if (rootGroup_ != NoGroup) {
+        const auto before = std::find_if(order.begin() + 1, order.end(), [&](GroupKey key) {
+            const Candidate& c = candidates_[std::size_t(key)];
+            return c.Level > 0 || survey_.Folders[std::size_t(c.Folder)].Number >= survey_.FoldersBeforeRootWebLinks;
+        });
+        std::rotate(order.begin(), order.begin() + 1, before);
+    }
 
     const std::size_t room = CatCount < MaxCats ? std::size_t(MaxCats - CatCount) : 0;
     std::unordered_set<std::string> newNames;

@@ -27,8 +27,8 @@ constexpr GroupKey NoGroup = -1;
 
 struct Candidate {
     SurveyPosition Folder = NoFolder;  // NoFolder: the links outside any folder
-    std::int32_t Level = 0;            // candidates above it
     GroupKey Into = NoGroup;           // whose category takes its links: itself, or where it folds
+    std::int16_t Level = 0;            // candidates above it (folders nest at most 1000 deep)
     bool SharesItsName = false;        // with another candidate: named "Parent / Child"
     bool OwnCategory = false;          // a category of its name exists, or there is room for one
 };
@@ -61,6 +61,7 @@ public:
     std::string TitleOf(GroupKey key) const;
 
 private:
+    void FindSharedNames();
     void Allocate();
 
     const ImportSurvey& survey_;

@@ -8,15 +8,22 @@ namespace linkfold::bookmarks {
 
 std::string_view ImportSurvey::Title(SurveyPosition at) const
 {
-    const SurveyedFolder& folder = Folders[std::size_t(at)];
-    return std::string_view(Titles).substr(folder.TitleAt, folder.TitleSize);
+    const std::size_t begin = Folders[std::size_t(at)].TitleAt;
+    const std::size_t end = std::size_t(at) + 1 < Folders.size() ? Folders[std::size_t(at) + 1].TitleAt : Titles.size();
+    return std::string_view(Titles).substr(begin, end - begin);
 }
 
 SurveyPosition ImportSurvey::Find(int number) const
 {
+    const auto at = [&](SurveyPosition p) { return p >= 0 && std::size_t(p) < Folders.size() && Folders[std::size_t(p)].Number == number; };
+    // The folder found last, the one before or after it, or the newest.
+    for (const SurveyPosition guess : {found_, SurveyPosition(found_ - 1), SurveyPosition(found_ + 1),
+                                       SurveyPosition(Folders.size()) - 1})
+        if (at(guess)) return found_ = guess;
     const auto found = std::lower_bound(Folders.begin(), Folders.end(), number,
                                         [](const SurveyedFolder& folder, int n) { return folder.Number < n; });
-    return found != Folders.end() && found->Number == number ? SurveyPosition(found - Folders.begin()) : NoFolder;
+    if (found == Folders.end() || found->Number != number) return NoFolder;
+    return found_ = SurveyPosition(found - Folders.begin());
 }
 
 void ImportSurvey::FolderFound(int number, const BookmarkFolder& folder)
@@ -27,7 +34,6 @@ void ImportSurvey::FolderFound(int number, const BookmarkFolder& folder)
     // The folder it stands in is still open, so it is still here.
     surveyed.Parent = folder.Parent == OutsideAnyFolder ? NoFolder : Find(folder.Parent);
     surveyed.TitleAt = static_cast<std::uint32_t>(Titles.size());
-    surveyed.TitleSize = static_cast<std::uint32_t>(folder.Title.size());
     Titles += folder.Title;
     Folders.push_back(surveyed);
 }

@@ -18,13 +18,13 @@ namespace linkfold::bookmarks {
 using SurveyPosition = std::int32_t;
 constexpr SurveyPosition NoFolder = -1;
 
+// Twelve bytes a folder: a file of folders nested deep costs little more.
 struct SurveyedFolder {
-    std::int32_t Number = 0;            // as the reader counts folders
-    SurveyPosition Parent = NoFolder;   // the folder it stands in
-    std::uint32_t TitleAt = 0;          // its title in ImportSurvey::Titles
-    std::uint32_t TitleSize = 0;
-    bool HoldsLinks = false;            // some link in it or in a folder below it
-    bool OwnWebLinks = false;           // an http:// or https:// link in it
+    std::int32_t Number = 0;           // as the reader counts folders
+    SurveyPosition Parent = NoFolder;  // the folder it stands in
+    std::uint32_t TitleAt : 30 = 0;    // its title in ImportSurvey::Titles, up to the next one's
+    std::uint32_t HoldsLinks : 1 = 0;  // some link in it or in a folder below it
+    std::uint32_t OwnWebLinks : 1 = 0; // an http:// or https:// link in it
 };
 
 class ImportSurvey : public BookmarkHandler {
@@ -39,7 +39,8 @@ public:
 
     std::string_view Title(SurveyPosition at) const;
     // The position of the folder the reader numbered so, or NoFolder when it
-    // holds no links.
+    // holds no links. Near the one found before, it is found at once: the
+    // reader's folders come in nested order.
     SurveyPosition Find(int number) const;
 
     void FolderFound(int number, const BookmarkFolder& folder) override;
@@ -49,6 +50,7 @@ public:
 
 private:
     std::int32_t foldersSeen_ = 0;
+    mutable SurveyPosition found_ = NoFolder;
 };
 
 } // namespace linkfold::bookmarks

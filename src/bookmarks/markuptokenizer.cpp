@@ -43,7 +43,7 @@ void TokenizeMarkup(std::string_view s, MarkupHandler& handler)
         if (lt >= n) break;
         i = lt;
         const char next = i + 1 < n ? s[i + 1] : '\0';
-        if (s.compare(i, 4, "<!--") == 0) {  // a comment, also "<!-->" and "<!--->"
+        if (next == '!' && s.compare(i, 4, "<!--") == 0) {  // a comment, also "<!-->" and "<!--->"
             std::size_t end = i + 4;
             if (s.compare(end, 1, ">") == 0) {
                 i = end + 1;
