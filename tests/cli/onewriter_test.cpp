@@ -110,7 +110,7 @@ TEST_F(CliTest, ImportIsRefusedWhileTheFolderIsLockedAndReadingCommandsGoOn)
     {
         const DataFolderLock lock = LockFolder("data");
         const CliResult refused = RunCli({"--dir", "data", "import-bookmarks", "new.html"});
-        EXPECT_EQ(refused.Status, 1);
+        EXPECT_EQ(refused.Status, 2);
         EXPECT_EQ(refused.Err, BusyMessage("data"));
         EXPECT_EQ(refused.Out, "");
         EXPECT_EQ(ReadBytes("data/category.dat"), categories);
@@ -140,7 +140,7 @@ TEST_F(CliTest, TheProgramIsRefusedWhileAnotherProcessHoldsTheLock)
     {
         const DataFolderLock lock = LockFolder("data");
         const CliResult refused = Program(import, "refused").Finish(Clock::now() + std::chrono::seconds(30));
-        EXPECT_EQ(refused.Status, 1);
+        EXPECT_EQ(refused.Status, 2);
         EXPECT_EQ(refused.Err, BusyMessage("data"));
         EXPECT_EQ(FolderNames("data"), std::vector<std::string>{LockFile});
         const CliResult listed = Program({"--dir", "data", "list"}, "list").Finish(Clock::now() + std::chrono::seconds(30));
@@ -149,7 +149,8 @@ TEST_F(CliTest, TheProgramIsRefusedWhileAnotherProcessHoldsTheLock)
     }
     const CliResult imported = Program(import, "imported").Finish(Clock::now() + std::chrono::seconds(30));
     EXPECT_EQ(imported.Status, 0) << imported.Err;
-    EXPECT_EQ(imported.Out, "Added 1 link to 1 category (1 of them new).\n");
+    EXPECT_EQ(imported.Err, "Added 1 link to 1 category (1 of them new).\n");
+    EXPECT_EQ(imported.Out, "");
 }
 
 // "category|address" for every link of the catalogue in the working folder,
@@ -207,13 +208,13 @@ TEST_F(CliTest, ImportsStartedTogetherKeepEveryLinkOfTheOnesThatSucceed)
             const CliResult result = programs[static_cast<std::size_t>(w)]->Finish(deadline);
             if (result.Status == 0) {
                 ++succeeded;
-                EXPECT_EQ(LinesWith(result.Out, "Added 2 links to 2 categories"), 1) << result.Out;
-                EXPECT_EQ(result.Err, "");
+                EXPECT_EQ(LinesWith(result.Err, "Added 2 links to 2 categories"), 1) << result.Err;
+                EXPECT_EQ(result.Out, "");
                 expected.insert(added[static_cast<std::size_t>(w)].first);
                 expected.insert(added[static_cast<std::size_t>(w)].second);
             } else {
                 ++refusals;
-                EXPECT_EQ(result.Status, 1) << "round " << round << ", writer " << w;
+                EXPECT_EQ(result.Status, 2) << "round " << round << ", writer " << w;
                 EXPECT_EQ(result.Err, busy) << "round " << round << ", writer " << w;
                 EXPECT_EQ(result.Out, "");
             }
