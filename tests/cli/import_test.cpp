@@ -276,6 +276,31 @@ TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
     EXPECT_EQ(LinesWith(result.Err, "11 links were left out (see the messages above)."), 1);
 }
 
+TEST_F(CliTest, TheFirstTenOfEachKindAreNamedAndTheRestCounted)
+{
+    std::string items;
+    for (int n = 1; n <= 100000; ++n) items += "<a>" + Numbered("Bare ", n) + "</a>\n";
+    for (int n = 1; n <= 13; ++n) items += Link(Numbered("ftp://files.example/", n), Numbered("F", n));
+    for (int n = 1; n <= 12; ++n) items += Folder(Numbered("Empty ", n), "");
+    items += Folder("Kept", Link("http://kept.example", "K"));
+    const CliResult result = ImportItems(items);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(LinesWith(result.Err, "Skipped \"Bare "), 10);
+    EXPECT_EQ(LinesWith(result.Err, "Skipped \"Bare 10\" (outside any folder): it has no address."), 1) << result.Err;
+    EXPECT_EQ(LinesWith(result.Err, "Skipped \"F"), 10);
+    EXPECT_EQ(LinesWith(result.Err, "Made no category for the folder \"Empty "), 10);
+    EXPECT_EQ(LinesWith(result.Err, "Made no category for the folder \"Empty 10\": it holds no links."), 1);
+    const std::string summary = result.Err.substr(result.Err.find("... and"));
+    EXPECT_EQ(summary,
+              "... and 99990 more links without an address were skipped.\n"
+              "... and 3 more links whose addresses are not http:// or https:// addresses were skipped.\n"
+              "... and 2 more folders that hold no links made no category.\n"
+              "Added 1 link to 1 category (1 of them new).\n"
+              "100013 links were left out (see the messages above).\n");
+    EXPECT_EQ(LinesWith(result.Err, ""), 30 + 5);
+    EXPECT_EQ(RunCli({"list"}).Out, "Kept\n  K - http://kept.example\n");
+}
+
 TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
 {
     const std::string longName(60, 'n');
