@@ -11,7 +11,10 @@
 // The peak is also given less the peak of importing a file of a few links
 // (the program itself). Medians over the rounds.
 //
-//   import_bench [MEBIBYTES] [ROUNDS]     (32 MiB files, 5 rounds unless given)
+//   import_bench [MEBIBYTES] [ROUNDS] [PROGRAM]
+//
+// 32 MiB files and 7 rounds unless given; PROGRAM is another linkfold-cli to
+// measure (an earlier build, say) instead of the one built beside it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -123,7 +126,7 @@ struct Run {
 
 // One import by the real program into an empty data folder; what it says on
 // standard error goes to errorFile.
-Run Import(const fs::path& work, const std::string& file, const fs::path& errorFile)
+Run Import(const std::string& program, const fs::path& work, const std::string& file, const fs::path& errorFile)
 {
     const fs::path data = work / "data";
     fs::remove_all(data);
@@ -133,13 +136,13 @@ Run Import(const fs::path& work, const std::string& file, const fs::path& errorF
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string dir = data.string();
-    std::vector<std::string> words = {LINKFOLD_CLI_PROGRAM, "--dir", dir, "import-bookmarks", file};
+    std::vector<std::string> words = {program, "--dir", dir, "import-bookmarks", file};
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, LINKFOLD_CLI_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
-        throw std::runtime_error("cannot start " LINKFOLD_CLI_PROGRAM);
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + program);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
@@ -156,7 +159,7 @@ constexpr std::pair<const char*, std::string (*)(std::size_t)> Makers[] = {
 
 fs::path StructureFile(const fs::path& work, std::size_t s) { return work / ("structure" + std::to_string(s) + ".html"); }
 
-int Measure(const fs::path& work, int rounds)
+int Measure(const std::string& program, const fs::path& work, int rounds)
 {
     std::vector<Structure> structures;
     for (const auto& [name, make] : Makers) {
@@ -171,11 +174,11 @@ int Measure(const fs::path& work, int rounds)
 
     std::vector<double> baselines;
     for (int round = 0; round < rounds; ++round) {
-        baselines.push_back(Import(work, small.string(), errors).PeakBytes);
+        baselines.push_back(Import(program, work, small.string(), errors).PeakBytes);
         for (std::size_t i = 0; i < structures.size(); ++i) {
             // Each round starts with another structure.
             Structure& structure = structures[(i + std::size_t(round)) % structures.size()];
-            const Run run = Import(work, structure.Path, errors);
+            const Run run = Import(program, work, structure.Path, errors);
             if (run.Status != 0 && run.Status != 1) {
                 std::fprintf(stderr, "%s: import-bookmarks ended with status %d\n", structure.Name, run.Status);
                 return 1;
@@ -188,17 +191,22 @@ int Measure(const fs::path& work, int rounds)
 
     const double baseline = Median(baselines);
     const double normal = Median(structures.front().NanosecondsPerByte);
-    std::printf("%d rounds; the program alone (a file of 80 links) peaks at %.1f MiB\n", rounds, baseline / 1048576);
-    std::printf("%-15s %7s %8s %9s %12s %9s %10s %10s %8s\n", "structure", "MiB", "ns/byte", "/ normal", "(runs)",
-                "peak MiB", "peak/size", "less prog", "stderr");
+    std::printf("%s, %d rounds; the program alone (a file of 80 links) peaks at %.1f MiB\n", program.c_str(), rounds,
+                baseline / 1048576);
+    // On a loaded machine the fastest run of each is the one least disturbed.
+    const double normalBest = Lowest(structures.front().NanosecondsPerByte);
+    std::printf("%-15s %6s %8s %9s %12s %7s %9s %10s %10s %7s\n", "structure", "MiB", "ns/byte", "/ normal", "(runs)",
+                "best /", "peak MiB", "peak/size", "less prog", "stderr");
     for (const Structure& s : structures) {
         const double perByte = Median(s.NanosecondsPerByte);
         const double peak = Median(s.PeakBytes);
-        std::printf("%-15s %7.1f %8.2f %9.2f %5.2f..%-5.2f %9.1f %10.2f %10.2f %8zu\n", s.Name,
+        std::printf("%-15s %6.1f %8.2f %9.2f %5.2f..%-5.2f %7.2f %9.1f %10.2f %10.2f %7zu\n", s.Name,
                     double(s.Bytes) / 1048576, perByte, perByte / normal, Lowest(s.NanosecondsPerByte) / normal,
-                    Highest(s.NanosecondsPerByte) / normal, peak / 1048576, peak / double(s.Bytes),
-                    (peak - baseline) / double(s.Bytes), s.ErrorBytes);
+                    Highest(s.NanosecondsPerByte) / normal, Lowest(s.NanosecondsPerByte) / normalBest,
+                    peak / 1048576, peak / double(s.Bytes), (peak - baseline) / double(s.Bytes), s.ErrorBytes);
     }
+    std::printf("ns/byte: CPU time (user and system) per byte, median; / normal: against the normal export's "
+                "median, lowest and highest run; best /: fastest against fastest\n");
     std::printf("goals: time per byte at most 3 times a normal export's; peak memory under twice the file's size\n");
     return 0;
 }
@@ -209,16 +217,17 @@ int main(int argc, char** argv)
 {
     // Second stage: a fresh process image whose own peak stays small, since
     // a child inherits the peak of the process it was started from.
-    if (argc == 4 && std::string(argv[1]) == "--measure") {
+    if (argc == 5 && std::string(argv[1]) == "--measure") {
         const fs::path work = argv[2];
-        const int status = Measure(work, std::atoi(argv[3]));
+        const int status = Measure(argv[4], work, std::atoi(argv[3]));
         fs::remove_all(work);
         return status;
     }
     const std::size_t mebibytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 32;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    std::string program = argc > 3 ? argv[3] : LINKFOLD_CLI_PROGRAM;
     if (mebibytes == 0 || rounds < 1) {
-        std::fprintf(stderr, "usage: import_bench [MEBIBYTES] [ROUNDS]\n");
+        std::fprintf(stderr, "usage: import_bench [MEBIBYTES] [ROUNDS] [PROGRAM]\n");
         return 2;
     }
     char pattern[] = "/tmp/import_bench.XXXXXX";
@@ -229,7 +238,8 @@ int main(int argc, char** argv)
     std::ofstream(work / "small.html", std::ios::binary) << NormalExport(1);
 
     const std::string roundsText = std::to_string(rounds);
-    char* measure[] = {argv[0], const_cast<char*>("--measure"), pattern, const_cast<char*>(roundsText.c_str()), nullptr};
+    char* measure[] = {argv[0], const_cast<char*>("--measure"), pattern, const_cast<char*>(roundsText.c_str()),
+                       program.data(), nullptr};
     ::execv("/proc/self/exe", measure);
     std::perror("import_bench: cannot start its second stage");
     return 1;

@@ -268,21 +268,17 @@ private:
     void Resolve(GroupKey key, Group& group)
     {
         group.Resolved = true;
-        const CategoryName name = plan_.NameOf(key);
-        if (!name.Ok) {
-            group.Refused = Refusal::Name;
+        const Candidate& candidate = plan_.Candidates()[std::size_t(key)];
+        if (!candidate.OwnCategory) {
+            group.Refused = candidate.NameStorable ? Refusal::NoRoom : Refusal::Name;
             return;
         }
+        const CategoryName name = plan_.NameOf(key);
         if (name.Cut && messages_.Name(MessageKind::NameCut))
             Write(Joined({"Cut the name of ", GroupLabel(key), " to its first ", std::to_string(NameCapacity),
                           " characters."}));
         group.Slot = std::int8_t(FindCatSlot(name.Stored));
         if (group.Slot > 0) return;
-        if (!plan_.Candidates()[std::size_t(key)].OwnCategory) {
-            group.Slot = -1;
-            group.Refused = Refusal::NoRoom;
-            return;
-        }
         try {
             group.Slot = std::int8_t(AppendCategory(name.Stored));
         } catch (const std::overflow_error&) {
@@ -366,6 +362,9 @@ PreparedImport PreparedImport::FromBytes(std::string bytes, const std::string& n
     PreparedImport prepared;
     // Link titles play no part in the survey.
     prepared.text_ = CheckBookmarkText(std::move(bytes), name, prepared.survey_, false);
+    // What the survey grew into and no longer needs goes before the import.
+    prepared.survey_.Titles.shrink_to_fit();
+    prepared.survey_.Folders.shrink_to_fit();
     return prepared;
 }
 

@@ -74,20 +74,19 @@ public:
     void Element(const MarkupTag& tag) override
     {
         sawContent_ = true;
-        const std::string_view name = tag.Name;
+        const Tag name = TagNamed(tag.Name);
         if (tag.End) {
-            if ((EqualsLowerAscii(name, "a") && capture_ == Capture::Link) ||
-                (EqualsLowerAscii(name, "h3") && capture_ == Capture::Folder) ||
-                (EqualsLowerAscii(name, "h1") && capture_ == Capture::Title)) {
+            if ((name == Tag::A && capture_ == Capture::Link) || (name == Tag::H3 && capture_ == Capture::Folder) ||
+                (name == Tag::H1 && capture_ == Capture::Title)) {
                 EndCapture();
-            } else if (EqualsLowerAscii(name, "dl")) {
+            } else if (name == Tag::Dl) {
                 EndCapture();
                 DropPending();
                 CloseList();
             }
             return;
         }
-        if (EqualsLowerAscii(name, "a")) {
+        if (name == Tag::A) {
             EndCapture();
             DropPending();
             link_ = BookmarkLink();
@@ -98,26 +97,26 @@ public:
             link_.Folder = Folder();
             if (!lists_.empty()) Found.SawBookmarkList = true;
             capture_ = Capture::Link;
-        } else if (EqualsLowerAscii(name, "h3")) {
+        } else if (name == Tag::H3) {
             EndCapture();
             DropPending();
             folder_ = BookmarkFolder{std::string(), Folder()};
             pending_ = folders_++;
             if (!lists_.empty()) Found.SawBookmarkList = true;
             capture_ = Capture::Folder;
-        } else if (EqualsLowerAscii(name, "dl")) {
+        } else if (name == Tag::Dl) {
             EndCapture();
             if (lists_.size() >= std::size_t(MaxNesting))
                 throw BookmarkFileError(name_ + " nests its folders more than " + std::to_string(MaxNesting) +
                                         " deep, which no browser writes; it was not read.");
             lists_.push_back({pending_ != OutsideAnyFolder ? pending_ : Folder(), pending_ != OutsideAnyFolder});
             pending_ = OutsideAnyFolder;
-        } else if (EqualsLowerAscii(name, "h1")) {
+        } else if (name == Tag::H1) {
             EndCapture();
             if (Folder() == OutsideAnyFolder && Found.Title.empty()) capture_ = Capture::Title;
-        } else if (EqualsLowerAscii(name, "dt") || EqualsLowerAscii(name, "dd")) {
+        } else if (name == Tag::DtOrDd) {
             EndCapture();  // a new item: whatever was left open ends here
-        } else if (EqualsLowerAscii(name, "meta") && !charsetFound_) {
+        } else if (name == Tag::Meta && !charsetFound_) {
             Found.DeclaredCharset = MetaCharset(tag.Charset, tag.HttpEquiv, tag.Content);
             charsetFound_ = !Found.DeclaredCharset.empty();
         }
@@ -133,6 +132,24 @@ public:
 
 private:
     enum class Capture { None, Link, Folder, Title };
+    enum class Tag { A, H3, Dl, H1, DtOrDd, Meta, Other };
+
+    // Once per tag, the few names the reader acts on.
+    static Tag TagNamed(std::string_view name)
+    {
+        switch (name.size()) {
+        case 1: return LowerAscii(name[0]) == 'a' ? Tag::A : Tag::Other;
+        case 2: {
+            const char first = LowerAscii(name[0]);
+            const char second = LowerAscii(name[1]);
+            if (first == 'h') return second == '3' ? Tag::H3 : second == '1' ? Tag::H1 : Tag::Other;
+            if (first != 'd') return Tag::Other;
+            return second == 'l' ? Tag::Dl : second == 't' || second == 'd' ? Tag::DtOrDd : Tag::Other;
+        }
+        case 4: return EqualsLowerAscii(name, "meta") ? Tag::Meta : Tag::Other;
+        default: return Tag::Other;
+        }
+    }
 
     struct OpenList {
         int Folder;
@@ -163,7 +180,11 @@ private:
         if (capture_ == Capture::None) return;
         const Capture ended = capture_;
         capture_ = Capture::None;
-        std::string text = captured_.empty() ? std::string() : OneLine(DecodeCharacterReferences(captured_));
+        // White space with a line break or a tab in it (behind a link, say)
+        // is no title: the common case, taken without a copy.
+        const bool noTitle = captured_.find_first_not_of(" \t\n\r\f") == std::string::npos &&
+                             captured_.find_first_not_of(' ') != std::string::npos;
+        std::string text = noTitle ? std::string() : OneLine(DecodeCharacterReferences(captured_));
         captured_.clear();
         switch (ended) {
         case Capture::Link:

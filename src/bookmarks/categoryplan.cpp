@@ -79,22 +79,24 @@ CategoryPlan::CategoryPlan(const ImportSurvey& survey, std::string rootTitle)
     Allocate();
 }
 
-// Names that two candidates share, found by their hashes: a few bytes per
-// candidate for a moment, however many a file has.
+// Names that two candidates share, found by their hashes, sorted: a few
+// bytes per candidate for a moment, however many a file has.
 void CategoryPlan::FindSharedNames()
 {
-    constexpr std::size_t NoName = 0;  // stands for a name that cannot be stored
-    std::vector<std::size_t> hashOf(candidates_.size(), NoName);
+    std::vector<std::pair<std::size_t, GroupKey>> hashes;
+    hashes.reserve(candidates_.size());
     for (std::size_t c = 0; c < candidates_.size(); ++c) {
         const CategoryName own = StoredName(TitleOf(GroupKey(c)));
-        if (own.Ok) hashOf[c] = std::hash<std::string>()(own.Stored) | 1;
+        if (own.Ok) hashes.emplace_back(std::hash<std::string>()(own.Stored), GroupKey(c));
     }
-    std::vector<std::size_t> sorted = hashOf;
-    std::sort(sorted.begin(), sorted.end());
-    for (std::size_t c = 0; c < candidates_.size(); ++c) {
-        if (candidates_[c].Folder == NoFolder || hashOf[c] == NoName) continue;
-        const auto [first, last] = std::equal_range(sorted.begin(), sorted.end(), hashOf[c]);
-        candidates_[c].SharesItsName = last - first > 1;
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t first = 0, last = 0; first < hashes.size(); first = last) {
+        for (last = first + 1; last < hashes.size() && hashes[last].first == hashes[first].first;) ++last;
+        if (last - first < 2) continue;
+        for (std::size_t i = first; i < last; ++i) {
+            Candidate& candidate = candidates_[std::size_t(hashes[i].second)];
+            candidate.SharesItsName = candidate.Folder != NoFolder;
+        }
     }
 }
 
@@ -120,6 +122,7 @@ void CategoryPlan::Allocate()
     std::unordered_set<std::string> newNames;
     for (const GroupKey key : order) {
         const CategoryName name = NameOf(key);
+        candidates_[std::size_t(key)].NameStorable = name.Ok;
         if (!name.Ok) continue;
         const bool exists = FindCatSlot(name.Stored) > 0 || newNames.count(name.Stored) > 0;
         if (!exists && newNames.size() < room) newNames.insert(name.Stored);

@@ -25,12 +25,14 @@ namespace linkfold::bookmarks {
 using GroupKey = std::int32_t;
 constexpr GroupKey NoGroup = -1;
 
+// Twelve bytes a candidate.
 struct Candidate {
     SurveyPosition Folder = NoFolder;  // NoFolder: the links outside any folder
     GroupKey Into = NoGroup;           // whose category takes its links: itself, or where it folds
     std::int16_t Level = 0;            // candidates above it (folders nest at most 1000 deep)
-    bool SharesItsName = false;        // with another candidate: named "Parent / Child"
-    bool OwnCategory = false;          // a category of its name exists, or there is room for one
+    bool SharesItsName : 1 = false;    // with another candidate: named "Parent / Child"
+    bool NameStorable : 1 = false;     // its name can be stored
+    bool OwnCategory : 1 = false;      // a category of its name exists, or there is room for one
 };
 
 // A candidate's name as the catalogue stores it, or why it cannot be stored.
