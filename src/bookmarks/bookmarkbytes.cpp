@@ -69,23 +69,34 @@ private:
         }
     }
 
-    // Straight into the string, which has room for the size the file has;
-    // what it grew by while it was read is appended.
-    std::string ReadRegular() const
+    // size bytes, fewer at the end.
+    std::string Fill(std::size_t size) const
     {
-        if (info_.st_size > MaxFileBytes) TooLarge(std::to_string(info_.st_size));
-        std::string bytes(static_cast<std::size_t>(info_.st_size), '\0');
+        std::string bytes(size, '\0');
         std::size_t filled = 0;
-        while (filled < bytes.size()) {
-            const std::size_t got = ReadSome(bytes.data() + filled, bytes.size() - filled);
+        while (filled < size) {
+            const std::size_t got = ReadSome(bytes.data() + filled, size - filled);
             if (got == 0) break;
             filled += got;
         }
         bytes.resize(filled);
-        char more[65536];
-        while (const std::size_t got = ReadSome(more, sizeof more)) {
-            bytes.append(more, got);
-            if (static_cast<long long>(bytes.size()) > MaxFileBytes) TooLarge("more than " + std::to_string(MaxFileBytes));
+        return bytes;
+    }
+
+    void CheckSize(std::size_t total) const
+    {
+        if (static_cast<long long>(total) > MaxFileBytes) TooLarge("more than " + std::to_string(MaxFileBytes));
+    }
+
+    // Straight into a string of the size the file has; what it grew by while
+    // it was read is appended.
+    std::string ReadRegular() const
+    {
+        if (info_.st_size > MaxFileBytes) TooLarge(std::to_string(info_.st_size));
+        std::string bytes = Fill(static_cast<std::size_t>(info_.st_size));
+        for (std::string more = Fill(65536); !more.empty(); more = Fill(65536)) {
+            bytes += more;
+            CheckSize(bytes.size());
         }
         return bytes;
     }
@@ -97,18 +108,11 @@ private:
         std::deque<std::string> blocks;
         std::size_t total = 0;
         while (true) {
-            std::string block(StreamBlockBytes, '\0');
-            std::size_t filled = 0;
-            while (filled < block.size()) {
-                const std::size_t got = ReadSome(block.data() + filled, block.size() - filled);
-                if (got == 0) break;
-                filled += got;
-            }
-            block.resize(filled);
-            total += filled;
-            if (static_cast<long long>(total) > MaxFileBytes) TooLarge("more than " + std::to_string(MaxFileBytes));
-            const bool ended = filled < StreamBlockBytes;
-            if (filled > 0) blocks.push_back(std::move(block));
+            std::string block = Fill(StreamBlockBytes);
+            total += block.size();
+            CheckSize(total);
+            const bool ended = block.size() < StreamBlockBytes;
+            if (!block.empty()) blocks.push_back(std::move(block));
             if (ended) break;
         }
         std::string bytes;
