@@ -1,75 +1,32 @@
 #include "bookmarkimport.h"
 
 #include <initializer_list>
-#include <map>
 #include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "bookmarkbytes.h"
 #include "catalogue/cataloguetext.h"
 #include "catalogue/edits.h"
 #include "catalogue/tables.h"
+#include "categoryplan.h"
+#include "importmessages.h"
 #include "menupage/menupage.h"
+#include "storabletext.h"
+#include "webaddress.h"
 
 namespace linkfold::bookmarks {
 namespace {
 
 constexpr const char* DefaultRootName = "Bookmarks";
-constexpr const char* UntitledFolderName = "Untitled";
 constexpr std::size_t ShownAddressBytes = 80;
 // Folder paths in messages show at most this many folders, the innermost.
 constexpr int ShownFolderLevels = 6;
-
-// Where a link goes: the category folder, or the links outside any folder.
-using GroupKey = int;
-constexpr GroupKey RootGroup = OutsideAnyFolder;
-
-enum class Scheme { Http, Https, Other, None };
-
-struct SplitAddress {
-    Scheme Kind = Scheme::None;
-    std::string SchemeName;  // as written, for the report
-    std::string Rest;        // behind "scheme://"
-    std::string Stored;      // what the catalogue keeps: "https://" with Rest, or Rest alone
-};
-
-bool IsSchemeChar(char c, bool first)
-{
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (first) return letter;
-    return letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-SplitAddress Split(const std::string& href)
-{
-    SplitAddress split;
-    std::size_t colon = 0;
-    while (colon < href.size() && IsSchemeChar(href[colon], colon == 0)) ++colon;
-    if (colon == 0 || colon >= href.size() || href[colon] != ':') return split;  // no scheme
-    split.SchemeName = href.substr(0, colon);
-    const std::string scheme = Lower(split.SchemeName);
-    const bool slashes = href.compare(colon + 1, 2, "//") == 0;
-    if ((scheme == "http" || scheme == "https") && slashes) {
-        split.Kind = scheme == "http" ? Scheme::Http : Scheme::Https;
-        split.Rest = href.substr(colon + 3);
-        split.Stored = split.Kind == Scheme::Https ? href : split.Rest;
-    } else if (scheme == "http" || scheme == "https") {
-        split.Kind = Scheme::None;  // "http:" without "//" is no full address
-    } else {
-        split.Kind = Scheme::Other;
-    }
-    return split;
-}
+// The message on links without room names at most this many folders.
+constexpr int NoRoomFoldersNamed = 10;
 
 // The parts one after the other. (Appending, rather than a literal plus a
 // temporary string, keeps GCC 12 from a false -Wrestrict warning.)
@@ -81,107 +38,105 @@ std::string Joined(std::initializer_list<std::string_view> parts)
 }
 
 // At most max bytes of UTF-8, cut at a character boundary, with "..." when cut.
-std::string Shorten(const std::string& text, std::size_t max)
+std::string Shorten(std::string_view text, std::size_t max)
 {
-    if (text.size() <= max) return text;
+    if (text.size() <= max) return std::string(text);
     std::size_t end = max;
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end) + "...";
+    return Joined({text.substr(0, end), "..."});
 }
 
-// Whether a catalogue byte stands for a control character: C0, DEL, and the
-// C1 characters of the five bytes without a Windows-1252 character.
-bool HasControlCharacter(std::string_view bytes)
-{
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0 && CatalogueCharacter(byte) < 0xA0))
-            return true;
-    }
-    return false;
-}
+const char* Links(int n) { return n == 1 ? " link" : " links"; }
 
-// Text for the catalogue, or the reason it cannot be stored.
-ConvertedText StorableText(const std::string& utf8)
-{
-    ConvertedText text = Utf8ToCatalogue(utf8);
-    if (text.Ok && HasControlCharacter(text.Text)) {
-        text.Ok = false;
-        text.Text.clear();
-        text.Problem = "it holds a control character";
-    }
-    return text;
-}
-
-class Importer {
+// The second pass: every link in file order into the category its folder's
+// plan names.
+class Importer : public BookmarkHandler {
 public:
-    Importer(const BookmarkFile& file, std::ostream& err) : file_(file), err_(err), entriesBefore_(EntCount)
+    Importer(const PreparedImport& file, std::ostream& err, ShownText shown)
+        : survey_(file.Survey()),
+          plan_(survey_, file.Text().Title.empty() ? DefaultRootName : file.Text().Title),
+          messages_(err),
+          shown_(shown),
+          groups_(plan_.Candidates().size())
     {
-        FindCategoryFolders();
+        for (std::int32_t i = 1; i <= EntCount; ++i) {
+            const TEntry& entry = EntTable[i];
+            if (!entry.Deleted) entriesBefore_.insert(EntryKey(entry.CatID, entry.Name.View(), entry.URL.View()));
+        }
     }
 
-    ImportOutcome Run()
+    ImportOutcome Run(const BookmarkText& text)
     {
-        for (const BookmarkLink& link : file_.Links) Take(link);
+        ReadBookmarkMarkup(text.Utf8, text.Name, *this);
         ReportGroups();
-        ReportEmptyFolders();
+        ReportFoldedFolders();
+        for (const std::string& line : emptyFolders_) Write(line);
+        messages_.Summarise(linksInUnnamedFoldersLeftOut_);
         std::set<std::int32_t> slotsAddedTo;  // folders of one name share a category
-        for (const auto& [key, group] : groups_)
+        for (const Group& group : groups_)
             if (group.Added > 0) slotsAddedTo.insert(group.Slot);
         outcome_.CategoriesAddedTo = static_cast<int>(slotsAddedTo.size());
         return outcome_;
     }
 
-private:
-    struct Group {
-        bool Resolved = false;
-        std::int32_t Slot = -1;  // CatTable slot once resolved; -1 when refused
-        std::string Refusal;     // why no category could take the links
-        int Refused = 0;         // links left out with the folder
-        int NoRoom = 0;          // links left out for lack of link slots
-        int Added = 0;
-    };
-
-    const BookmarkFile& file_;
-    std::ostream& err_;
-    const std::int32_t entriesBefore_;
-    std::vector<GroupKey> categoryFolder_;  // per folder: its category folder, or none
-    std::vector<bool> holdsLinks_;          // per folder: some link in it or below it
-    std::map<GroupKey, Group> groups_;
-    ImportOutcome outcome_;
-
-    // A folder with web links of its own is a category folder, unless one
-    // above it already is: then it folds into that one.
-    void FindCategoryFolders()
+    void FolderFound(int number, const BookmarkFolder& folder) override
     {
-        const std::size_t count = file_.Folders.size();
-        std::vector<bool> ownWebLinks(count, false);
-        holdsLinks_.assign(count, false);
-        for (const BookmarkLink& link : file_.Links) {
-            if (link.Folder == OutsideAnyFolder) continue;
-            const Scheme kind = link.HasHref ? Split(link.Href).Kind : Scheme::None;
-            if (kind == Scheme::Http || kind == Scheme::Https) ownWebLinks[std::size_t(link.Folder)] = true;
-            for (int f = link.Folder; f != OutsideAnyFolder; f = file_.Folders[std::size_t(f)].Parent)
-                holdsLinks_[std::size_t(f)] = true;
+        if (survey_.Find(number) != NoFolder) return;
+        // A folder with no links at all makes no category. The outermost
+        // such folder speaks for those inside it, and one inside a category
+        // goes unmentioned.
+        if (folder.Parent != OutsideAnyFolder) {
+            const SurveyPosition parent = survey_.Find(folder.Parent);
+            if (parent == NoFolder || plan_.GroupOf(parent) != NoGroup) return;
         }
-        constexpr GroupKey None = -2;
-        categoryFolder_.assign(count, None);
-        // Parents come before their sub-folders, so one pass in file order sees
-        // each parent's answer first.
-        for (std::size_t f = 0; f < count; ++f) {
-            const int parent = file_.Folders[f].Parent;
-            const GroupKey above = parent == OutsideAnyFolder ? None : categoryFolder_[std::size_t(parent)];
-            categoryFolder_[f] = above != None ? above : ownWebLinks[f] ? GroupKey(f) : None;
-        }
+        if (!messages_.Name(MessageKind::EmptyFolder)) return;
+        emptyFolders_.push_back(Joined({"Made no category for the folder \"", FolderName(folder.Title), "\"",
+                                        folder.Parent == OutsideAnyFolder ? "" : " ", WhereParent(folder.Parent),
+                                        ": it holds no links."}));
     }
 
-    // "Outer > Inner"; a deeper path shows its innermost folders after "... > ".
-    std::string FolderPath(int folder) const
+    void LinkFound(const BookmarkLink& link) override { Take(link); }
+
+private:
+    enum class Refusal : std::uint8_t { None, Name, NoRoom, NoId };
+
+    // Twelve bytes a candidate.
+    struct Group {
+        bool Resolved = false;
+        Refusal Refused = Refusal::None;
+        std::int8_t Slot = -1;     // CatTable slot once resolved; -1 when refused
+        std::int16_t Added = 0;    // at most MaxEnts
+        std::int32_t RefusedLinks = 0;  // links left out with the folder
+        std::int32_t NoRoom = 0;        // links left out for lack of link slots
+    };
+    static_assert(MaxCats <= 127 && MaxEnts <= 32767);
+
+    const ImportSurvey& survey_;
+    const CategoryPlan plan_;
+    ImportMessages messages_;
+    const ShownText shown_;
+    std::vector<Group> groups_;  // per candidate of the plan
+    std::unordered_set<std::string> entriesBefore_;
+    std::vector<std::string> emptyFolders_;  // the named ones, written at the end
+    int linksInUnnamedFoldersLeftOut_ = 0;
+    ImportOutcome outcome_;
+
+    static std::string EntryKey(std::int32_t categoryId, std::string_view name, std::string_view url)
     {
-        std::vector<int> chain;
-        for (int f = folder; f != OutsideAnyFolder; f = file_.Folders[std::size_t(f)].Parent) {
+        return Joined({std::to_string(categoryId), std::string_view("\0", 1), name, std::string_view("\0", 1), url});
+    }
+
+    // A line of the report, shown safely: names and addresses from the file
+    // may hold anything.
+    void Write(const std::string& line) { messages_.Out() << shown_(line) << '\n'; }
+
+    // "Outer > Inner"; a deeper path shows its innermost folders after "... > ".
+    std::string FolderPath(SurveyPosition folder) const
+    {
+        std::vector<SurveyPosition> chain;
+        for (SurveyPosition f = folder; f != NoFolder; f = survey_.Folders[std::size_t(f)].Parent) {
             if (int(chain.size()) == ShownFolderLevels) {
-                chain.push_back(OutsideAnyFolder);  // stands for the folders left out
+                chain.push_back(NoFolder);  // stands for the folders left out
                 break;
             }
             chain.push_back(f);
@@ -189,66 +144,91 @@ private:
         std::string path;
         for (auto f = chain.rbegin(); f != chain.rend(); ++f) {
             if (!path.empty()) path += " > ";
-            path += *f == OutsideAnyFolder ? "..." : FolderTitle(*f);
+            path += *f == NoFolder ? "..." : FolderName(survey_.Title(*f));
         }
         return path;
     }
 
-    std::string Where(int folder) const
+    std::string Where(SurveyPosition folder) const
     {
-        return folder == OutsideAnyFolder ? "(outside any folder)" : "(in " + FolderPath(folder) + ")";
+        return folder == NoFolder ? "(outside any folder)" : "(in " + FolderPath(folder) + ")";
+    }
+
+    // Where a folder stands, by the reader's number of the folder it is in.
+    std::string WhereParent(int parentNumber) const
+    {
+        return parentNumber == OutsideAnyFolder ? "" : Where(survey_.Find(parentNumber));
     }
 
     std::string Label(const BookmarkLink& link) const
     {
-        return Joined({"\"", Shorten(link.Title, ShownAddressBytes), "\" ", Where(link.Folder)});
+        const SurveyPosition folder = link.Folder == OutsideAnyFolder ? NoFolder : survey_.Find(link.Folder);
+        return Joined({"\"", Shorten(link.Title, ShownAddressBytes), "\" ", Where(folder)});
     }
 
-    void Skip(const BookmarkLink& link, const std::string& why)
+    // Leaves the link out; the reason is put into words only when it is named.
+    template <class Reason>
+    void Skip(const BookmarkLink& link, MessageKind kind, Reason&& why)
     {
-        err_ << "Skipped " << Label(link) << ": " << why << ".\n";
         ++outcome_.LinksLeftOut;
+        if (messages_.Name(kind)) Write(Joined({"Skipped ", Label(link), ": ", why(), "."}));
     }
 
     void Take(const BookmarkLink& link)
     {
-        if (!link.HasHref) return Skip(link, "it has no address");
+        if (!link.HasHref) return Skip(link, MessageKind::NoAddress, [] { return "it has no address"; });
         const SplitAddress address = Split(link.Href);
-        const std::string shown = Shorten(link.Href, ShownAddressBytes);
+        const auto shown = [&] { return Shorten(link.Href, ShownAddressBytes); };
         switch (address.Kind) {
         case Scheme::Other:
-            return Skip(link, "its address " + shown + " has the scheme \"" + address.SchemeName +
-                                  ":\"; only http:// and https:// addresses can be stored");
+            return Skip(link, MessageKind::NotWebAddress, [&] {
+                return Joined({"its address ", shown(), " has the scheme \"", address.SchemeName,
+                               ":\"; only http:// and https:// addresses can be stored"});
+            });
         case Scheme::None:
-            return Skip(link, "its address \"" + shown + "\" is not an http:// or https:// address");
+            return Skip(link, MessageKind::NotWebAddress, [&] {
+                return Joined({"its address \"", shown(), "\" is not an http:// or https:// address"});
+            });
         case Scheme::Http:
         case Scheme::Https:
             break;
         }
-        if (address.Rest.empty()) return Skip(link, "its address " + shown + " is empty behind the scheme");
+        if (address.Rest.empty())
+            return Skip(link, MessageKind::NotWebAddress,
+                        [&] { return Joined({"its address ", shown(), " is empty behind the scheme"}); });
         // The page would open it through its inner address alone.
         if (address.Kind == Scheme::Http && KeepsItsScheme(address.Rest))
-            return Skip(link, "its address " + shown + " holds a second scheme behind http://");
+            return Skip(link, MessageKind::NotWebAddress,
+                        [&] { return Joined({"its address ", shown(), " holds a second scheme behind http://"}); });
 
         const ConvertedText url = StorableText(address.Stored);
-        if (!url.Ok) return Skip(link, "its address cannot be stored, " + url.Problem);
+        if (!url.Ok)
+            return Skip(link, MessageKind::AddressNotStorable,
+                        [&] { return "its address cannot be stored, " + url.Problem; });
+        const SurveyPosition folder = link.Folder == OutsideAnyFolder ? NoFolder : survey_.Find(link.Folder);
         std::string title = link.Title;
         if (title.empty()) {
             title = address.Rest;
-            err_ << "Named the untitled link " << shown << " " << Where(link.Folder) << " after its address.\n";
+            if (messages_.Name(MessageKind::NamedAfterAddress))
+                Write(Joined({"Named the untitled link ", shown(), " ", Where(folder), " after its address."}));
         }
         const ConvertedText name = StorableText(title);
-        if (!name.Ok) return Skip(link, "its name cannot be stored, " + name.Problem);
-        if (name.Text.size() > std::size_t(NameCapacity))
-            err_ << "Cut the name of " << Label(link) << " to its first " << NameCapacity << " characters.\n";
-        if (url.Text.size() > std::size_t(URLCapacity))
-            err_ << "Cut the address of " << Label(link) << " to its first " << URLCapacity
-                 << " characters; it may no longer lead where it did.\n";
+        if (!name.Ok)
+            return Skip(link, MessageKind::NameNotStorable, [&] { return "its name cannot be stored, " + name.Problem; });
+        if (name.Text.size() > std::size_t(NameCapacity) && messages_.Name(MessageKind::NameCut))
+            Write(Joined({"Cut the name of ", Label(link), " to its first ", std::to_string(NameCapacity), " characters."}));
+        if (url.Text.size() > std::size_t(URLCapacity) && messages_.Name(MessageKind::AddressCut))
+            Write(Joined({"Cut the address of ", Label(link), " to its first ", std::to_string(URLCapacity),
+                          " characters; it may no longer lead where it did."}));
         const std::string storedName = name.Text.substr(0, NameCapacity);
         const std::string storedUrl = url.Text.substr(0, URLCapacity);
 
-        const GroupKey key = link.Folder == OutsideAnyFolder ? RootGroup : categoryFolder_[std::size_t(link.Folder)];
-        Group& group = groups_[key];
+        const GroupKey key = folder == NoFolder ? plan_.RootGroup() : plan_.GroupOf(folder);
+        if (key == NoGroup) {  // cannot be: the survey saw this web link in its folder
+            ++outcome_.LinksLeftOut;
+            return;
+        }
+        Group& group = groups_[std::size_t(key)];
         if (EntCount >= MaxEnts && !group.Resolved) {
             // No link can be added, so no category is made for it either.
             ++group.NoRoom;
@@ -257,11 +237,11 @@ private:
         }
         if (!group.Resolved) Resolve(key, group);
         if (group.Slot < 0) {
-            ++group.Refused;
+            ++group.RefusedLinks;
             ++outcome_.LinksLeftOut;
             return;
         }
-        if (AlreadyThere(group.Slot, storedName, storedUrl)) {
+        if (entriesBefore_.count(EntryKey(CatTable[group.Slot].ID, storedName, storedUrl)) > 0) {
             ++outcome_.Duplicates;
             return;
         }
@@ -274,108 +254,128 @@ private:
         ++outcome_.LinksAdded;
     }
 
-    std::string FolderTitle(int folder) const
-    {
-        const std::string& title = file_.Folders[std::size_t(folder)].Title;
-        return title.empty() ? UntitledFolderName : title;
-    }
-
-    std::string GroupTitle(GroupKey key) const
-    {
-        if (key == RootGroup) return file_.Title.empty() ? DefaultRootName : file_.Title;
-        return FolderTitle(key);
-    }
-
     std::string GroupLabel(GroupKey key) const
     {
-        if (key == RootGroup) return "the links outside any folder (for the category \"" + GroupTitle(key) + "\")";
-        const int parent = file_.Folders[std::size_t(key)].Parent;
-        return "the folder \"" + GroupTitle(key) + "\"" +
-               (parent == OutsideAnyFolder ? "" : Joined({" ", Where(parent)}));
+        const SurveyPosition folder = plan_.Candidates()[std::size_t(key)].Folder;
+        if (folder == NoFolder)
+            return "the links outside any folder (for the category \"" + plan_.TitleOf(key) + "\")";
+        const SurveyPosition parent = survey_.Folders[std::size_t(folder)].Parent;
+        return Joined({"the folder \"", plan_.TitleOf(key), "\"", parent == NoFolder ? "" : " ",
+                       parent == NoFolder ? "" : Where(parent)});
     }
 
-    // The category that takes the group's links: one of that name, or a new one.
+    // The category that takes the group's links: one of its name, or a new one.
     void Resolve(GroupKey key, Group& group)
     {
         group.Resolved = true;
-        const ConvertedText name = StorableText(GroupTitle(key));
-        if (!name.Ok) {
-            group.Refusal = "its name cannot be stored, " + name.Problem;
+        const Candidate& candidate = plan_.Candidates()[std::size_t(key)];
+        if (!candidate.OwnCategory) {
+            group.Refused = candidate.NameStorable ? Refusal::NoRoom : Refusal::Name;
             return;
         }
-        if (name.Text.size() > std::size_t(NameCapacity))
-            err_ << "Cut the name of " << GroupLabel(key) << " to its first " << NameCapacity
-                 << " characters.\n";
-        const std::string stored = name.Text.substr(0, NameCapacity);
-        group.Slot = FindCatSlot(stored);
+        const CategoryName name = plan_.NameOf(key);
+        if (name.Cut && messages_.Name(MessageKind::NameCut))
+            Write(Joined({"Cut the name of ", GroupLabel(key), " to its first ", std::to_string(NameCapacity),
+                          " characters."}));
+        group.Slot = std::int8_t(FindCatSlot(name.Stored));
         if (group.Slot > 0) return;
         try {
-            group.Slot = AppendCategory(stored);
+            group.Slot = std::int8_t(AppendCategory(name.Stored));
         } catch (const std::overflow_error&) {
             group.Slot = -1;
-            group.Refusal = "no category ID is left above " + std::to_string(LastCatID);
+            group.Refused = Refusal::NoId;
             return;
         }
         if (group.Slot < 0) {
-            group.Refusal = "the catalogue holds no more than " + std::to_string(MaxCats) + " categories";
+            group.Refused = Refusal::NoRoom;
             return;
         }
         ++outcome_.CategoriesCreated;
     }
 
-    // Whether the category held a link of that name and address before the import.
-    bool AlreadyThere(std::int32_t categorySlot, const std::string& name, const std::string& url) const
+    std::string RefusalText(GroupKey key, Refusal refusal) const
     {
-        const std::int32_t id = CatTable[categorySlot].ID;
-        for (std::int32_t i = 1; i <= entriesBefore_; ++i) {
-            const TEntry& entry = EntTable[i];
-            if (!entry.Deleted && entry.CatID == id && entry.Name.View() == name && entry.URL.View() == url)
-                return true;
+        switch (refusal) {
+        case Refusal::Name: return plan_.NameOf(key).Problem;
+        case Refusal::NoId: return "no category ID is left above " + std::to_string(LastCatID);
+        case Refusal::NoRoom:
+        case Refusal::None: break;
         }
-        return false;
+        return "the catalogue holds no more than " + std::to_string(MaxCats) + " categories";
     }
 
     void ReportGroups()
     {
         std::string noRoom;
         int noRoomTotal = 0;
-        for (const auto& [key, group] : groups_) {
-            if (group.Refused > 0)
-                err_ << "Left out " << GroupLabel(key) << " with " << group.Refused
-                     << (group.Refused == 1 ? " link: " : " links: ") << group.Refusal << ".\n";
+        int noRoomFolders = 0;
+        int noRoomUnnamed = 0;
+        for (std::size_t k = 0; k < groups_.size(); ++k) {
+            const Group& group = groups_[k];
+            const GroupKey key = GroupKey(k);
+            if (group.RefusedLinks > 0) {
+                if (messages_.Name(MessageKind::FolderLeftOut))
+                    Write(Joined({"Left out ", GroupLabel(key), " with ", std::to_string(group.RefusedLinks),
+                                  group.RefusedLinks == 1 ? " link: " : " links: ", RefusalText(key, group.Refused), "."}));
+                else
+                    linksInUnnamedFoldersLeftOut_ += group.RefusedLinks;
+            }
             if (group.NoRoom > 0) {
-                noRoom += (noRoom.empty() ? "" : ", ") + std::to_string(group.NoRoom) + " from \"" +
-                          GroupTitle(key) + "\"";
+                if (++noRoomFolders <= NoRoomFoldersNamed)
+                    noRoom += Joined({noRoom.empty() ? "" : ", ", std::to_string(group.NoRoom), " from \"",
+                                      plan_.TitleOf(key), "\""});
+                else
+                    noRoomUnnamed += group.NoRoom;
                 noRoomTotal += group.NoRoom;
             }
         }
+        if (noRoomUnnamed > 0)
+            noRoom += Joined({", ", std::to_string(noRoomUnnamed), " from ", std::to_string(noRoomFolders - NoRoomFoldersNamed),
+                              noRoomFolders - NoRoomFoldersNamed == 1 ? " other folder" : " other folders"});
         if (noRoomTotal > 0)
-            err_ << "Left out " << noRoomTotal << (noRoomTotal == 1 ? " link" : " links")
-                 << ": the catalogue holds no more than " << MaxEnts << " links (" << noRoom << ").\n";
+            Write(Joined({"Left out ", std::to_string(noRoomTotal), Links(noRoomTotal), ": the catalogue holds no more than ",
+                          std::to_string(MaxEnts), " links (", noRoom, ")."}));
     }
 
-    // Folders with no links at all make no category; say so, unless they lie
-    // inside a folder that became one.
-    void ReportEmptyFolders()
+    // Folders whose links went into the category of a folder above them.
+    void ReportFoldedFolders()
     {
-        for (std::size_t f = 0; f < file_.Folders.size(); ++f) {
-            if (holdsLinks_[f]) continue;
-            const int parent = file_.Folders[f].Parent;
-            // The outermost empty folder speaks for those inside it.
-            if (parent != OutsideAnyFolder &&
-                (categoryFolder_[std::size_t(parent)] >= 0 || !holdsLinks_[std::size_t(parent)]))
-                continue;
-            err_ << "Made no category for the folder \"" << FolderTitle(int(f)) << "\""
-                 << (parent == OutsideAnyFolder ? "" : Joined({" ", Where(parent)})) << ": it holds no links.\n";
+        const std::vector<Candidate>& candidates = plan_.Candidates();
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            const Candidate& candidate = candidates[c];
+            if (candidate.Into == GroupKey(c) || candidate.Into == NoGroup) continue;
+            if (groups_[std::size_t(candidate.Into)].Slot <= 0) continue;  // left out with it
+            ++outcome_.FoldersFolded;
+            if (!messages_.Name(MessageKind::FolderFolded)) continue;
+            const CategoryName own = plan_.NameOf(GroupKey(c));
+            Write(Joined({"Folded ", GroupLabel(GroupKey(c)), " into the category \"",
+                          CatalogueToUtf8(CatTable[groups_[std::size_t(candidate.Into)].Slot].Name.View()), "\": ",
+                          own.Ok ? RefusalText(GroupKey(c), Refusal::NoRoom) : own.Problem, "."}));
         }
     }
 };
 
 } // namespace
 
-ImportOutcome ImportBookmarks(const BookmarkFile& file, std::ostream& err)
+PreparedImport PreparedImport::FromBytes(std::string bytes, const std::string& name)
 {
-    return Importer(file, err).Run();
+    PreparedImport prepared;
+    // Link titles play no part in the survey.
+    prepared.text_ = CheckBookmarkText(std::move(bytes), name, prepared.survey_, false);
+    // What the survey grew into and no longer needs goes before the import.
+    prepared.survey_.Titles.shrink_to_fit();
+    prepared.survey_.Folders.shrink_to_fit();
+    return prepared;
+}
+
+PreparedImport PreparedImport::FromFile(const std::string& path)
+{
+    return FromBytes(ReadBookmarkBytes(path), BookmarkSourceName(path));
+}
+
+ImportOutcome ImportBookmarks(const PreparedImport& file, std::ostream& err, ShownText shown)
+{
+    return Importer(file, err, shown).Run(file.Text());
 }
 
 } // namespace linkfold::bookmarks

@@ -45,13 +45,16 @@ std::string OneLine(std::string_view text)
 // a link in between ends that claim.
 class BookmarkReader : public MarkupHandler {
 public:
-    explicit BookmarkReader(std::string name) : name_(std::move(name)) {}
+    BookmarkReader(std::string name, BookmarkHandler& handler, bool linkTitles)
+        : name_(std::move(name)), handler_(handler), linkTitles_(linkTitles)
+    {
+    }
 
     BookmarkMarkup Found;
 
     void Text(std::string_view text) override
     {
-        if (capture_ != Capture::None) captured_.append(text);
+        if (capture_ != Capture::None && (capture_ != Capture::Link || linkTitles_)) captured_.append(text);
         if (!sawContent_ && text.find_first_not_of(" \t\n\r\f") != std::string_view::npos) sawContent_ = true;
     }
 
@@ -71,90 +74,152 @@ public:
     void Element(const MarkupTag& tag) override
     {
         sawContent_ = true;
-        const std::string_view name = tag.Name;
+        const Tag name = TagNamed(tag.Name);
         if (tag.End) {
-            if ((EqualsLowerAscii(name, "a") && capture_ == Capture::Link) ||
-                (EqualsLowerAscii(name, "h3") && capture_ == Capture::Folder) ||
-                (EqualsLowerAscii(name, "h1") && capture_ == Capture::Title)) {
+            if ((name == Tag::A && capture_ == Capture::Link) || (name == Tag::H3 && capture_ == Capture::Folder) ||
+                (name == Tag::H1 && capture_ == Capture::Title)) {
                 EndCapture();
-            } else if (EqualsLowerAscii(name, "dl")) {
+            } else if (name == Tag::Dl) {
                 EndCapture();
-                if (!lists_.empty()) lists_.pop_back();
-                pending_ = OutsideAnyFolder;
+                DropPending();
+                CloseList();
             }
             return;
         }
-        if (EqualsLowerAscii(name, "a")) {
+        if (name == Tag::A) {
             EndCapture();
-            BookmarkLink link;
+            DropPending();
+            link_ = BookmarkLink();
             if (tag.HasHref) {
-                link.Href = TrimHtmlSpace(DecodeCharacterReferences(tag.Href));
-                link.HasHref = true;
+                link_.Href = TrimHtmlSpace(DecodeCharacterReferences(tag.Href));
+                link_.HasHref = true;
             }
-            link.Folder = Folder();
-            Found.File.Links.push_back(std::move(link));
+            link_.Folder = Folder();
             if (!lists_.empty()) Found.SawBookmarkList = true;
-            pending_ = OutsideAnyFolder;
             capture_ = Capture::Link;
-        } else if (EqualsLowerAscii(name, "h3")) {
+        } else if (name == Tag::H3) {
             EndCapture();
-            Found.File.Folders.push_back({std::string(), Folder()});
-            pending_ = static_cast<int>(Found.File.Folders.size()) - 1;
+            DropPending();
+            folder_ = BookmarkFolder{std::string(), Folder()};
+            pending_ = folders_++;
             if (!lists_.empty()) Found.SawBookmarkList = true;
             capture_ = Capture::Folder;
-        } else if (EqualsLowerAscii(name, "dl")) {
+        } else if (name == Tag::Dl) {
             EndCapture();
             if (lists_.size() >= std::size_t(MaxNesting))
                 throw BookmarkFileError(name_ + " nests its folders more than " + std::to_string(MaxNesting) +
                                         " deep, which no browser writes; it was not read.");
-            lists_.push_back(pending_ != OutsideAnyFolder ? pending_ : Folder());
+            lists_.push_back({pending_ != OutsideAnyFolder ? pending_ : Folder(), pending_ != OutsideAnyFolder});
             pending_ = OutsideAnyFolder;
-        } else if (EqualsLowerAscii(name, "h1")) {
+        } else if (name == Tag::H1) {
             EndCapture();
-            if (Folder() == OutsideAnyFolder && Found.File.Title.empty()) capture_ = Capture::Title;
-        } else if (EqualsLowerAscii(name, "dt") || EqualsLowerAscii(name, "dd")) {
+            if (Folder() == OutsideAnyFolder && Found.Title.empty()) capture_ = Capture::Title;
+        } else if (name == Tag::DtOrDd) {
             EndCapture();  // a new item: whatever was left open ends here
-        } else if (EqualsLowerAscii(name, "meta") && !charsetFound_) {
+        } else if (name == Tag::Meta && !charsetFound_) {
             Found.DeclaredCharset = MetaCharset(tag.Charset, tag.HttpEquiv, tag.Content);
             charsetFound_ = !Found.DeclaredCharset.empty();
         }
     }
 
-    void Finish() { EndCapture(); }
+    // The end of the file ends whatever is still open, innermost first.
+    void Finish()
+    {
+        EndCapture();
+        DropPending();
+        while (!lists_.empty()) CloseList();
+    }
 
 private:
     enum class Capture { None, Link, Folder, Title };
+    enum class Tag { A, H3, Dl, H1, DtOrDd, Meta, Other };
 
-    int Folder() const { return lists_.empty() ? OutsideAnyFolder : lists_.back(); }
+    // Once per tag, the few names the reader acts on.
+    static Tag TagNamed(std::string_view name)
+    {
+        switch (name.size()) {
+        case 1: return LowerAscii(name[0]) == 'a' ? Tag::A : Tag::Other;
+        case 2: {
+            const char first = LowerAscii(name[0]);
+            const char second = LowerAscii(name[1]);
+            if (first == 'h') return second == '3' ? Tag::H3 : second == '1' ? Tag::H1 : Tag::Other;
+            if (first != 'd') return Tag::Other;
+            return second == 'l' ? Tag::Dl : second == 't' || second == 'd' ? Tag::DtOrDd : Tag::Other;
+        }
+        case 4: return EqualsLowerAscii(name, "meta") ? Tag::Meta : Tag::Other;
+        default: return Tag::Other;
+        }
+    }
+
+    struct OpenList {
+        int Folder;
+        bool OfItsHeading;  // the list the folder's heading claimed, which ends the folder
+    };
+
+    int Folder() const { return lists_.empty() ? OutsideAnyFolder : lists_.back().Folder; }
+
+    void CloseList()
+    {
+        if (lists_.empty()) return;
+        const OpenList closed = lists_.back();
+        lists_.pop_back();
+        if (closed.OfItsHeading) handler_.FolderEnded(closed.Folder);
+    }
+
+    // A heading whose list never came: its folder ends empty.
+    void DropPending()
+    {
+        if (pending_ == OutsideAnyFolder) return;
+        const int dropped = pending_;
+        pending_ = OutsideAnyFolder;
+        handler_.FolderEnded(dropped);
+    }
 
     void EndCapture()
     {
         if (capture_ == Capture::None) return;
-        std::string text = OneLine(DecodeCharacterReferences(captured_));
-        switch (capture_) {
-        case Capture::Link: Found.File.Links.back().Title = std::move(text); break;
-        case Capture::Folder: Found.File.Folders.back().Title = std::move(text); break;
-        case Capture::Title: Found.File.Title = std::move(text); break;
+        const Capture ended = capture_;
+        capture_ = Capture::None;
+        // White space with a line break or a tab in it (behind a link, say)
+        // is no title: the common case, taken without a copy.
+        const bool noTitle = captured_.find_first_not_of(" \t\n\r\f") == std::string::npos &&
+                             captured_.find_first_not_of(' ') != std::string::npos;
+        std::string text = noTitle ? std::string() : OneLine(DecodeCharacterReferences(captured_));
+        captured_.clear();
+        switch (ended) {
+        case Capture::Link:
+            link_.Title = std::move(text);
+            handler_.LinkFound(link_);
+            break;
+        case Capture::Folder:
+            folder_.Title = std::move(text);
+            handler_.FolderFound(folders_ - 1, folder_);
+            break;
+        case Capture::Title: Found.Title = std::move(text); break;
         case Capture::None: break;
         }
-        capture_ = Capture::None;
-        captured_.clear();
     }
 
     std::string name_;
-    std::vector<int> lists_;  // the folder of each open <DL>, outermost first
-    int pending_ = OutsideAnyFolder;
+    BookmarkHandler& handler_;
+    const bool linkTitles_;
+    std::vector<OpenList> lists_;  // outermost first
+    int folders_ = 0;              // headings so far
+    int pending_ = OutsideAnyFolder;  // a folder whose heading waits for its list
     Capture capture_ = Capture::None;
     std::string captured_;
+    BookmarkLink link_;      // the link whose title is being read
+    BookmarkFolder folder_;  // the folder whose heading is being read
     bool sawContent_ = false;
     bool charsetFound_ = false;
 };
 
 } // namespace
 
-BookmarkMarkup ReadBookmarkMarkup(std::string_view markup, const std::string& name)
+BookmarkMarkup ReadBookmarkMarkup(std::string_view markup, const std::string& name, BookmarkHandler& handler,
+                                  bool linkTitles)
 {
-    BookmarkReader reader(name);
+    BookmarkReader reader(name, handler, linkTitles);
     TokenizeMarkup(markup, reader);
     reader.Finish();
     return std::move(reader.Found);

@@ -35,7 +35,7 @@ public:
     // at the end).
     bool Convert(std::string_view in, std::string* out, std::size_t* failedAt)
     {
-        out->clear();
+        out->clear();  // keeping its room
         // From the initial state, whatever an earlier conversion left.
         ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* inPtr = const_cast<char*>(in.data());
@@ -78,6 +78,10 @@ ConvertedText CharsetToUtf8(const std::string& charset, std::string_view bytes)
         return result;
     }
     Iconv converter("UTF-8", charset.c_str());
+    // Room for the longest UTF-8 any character set gives (three bytes for
+    // one): only what is written takes memory, and nothing is copied again
+    // as the text grows.
+    result.Text.reserve(bytes.size() * 3 + 16);
     std::size_t failedAt = 0;
     if (converter.Convert(bytes, &result.Text, &failedAt)) {
         result.Ok = true;

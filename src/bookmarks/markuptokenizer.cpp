@@ -15,6 +15,7 @@ std::size_t SkipRawText(std::string_view s, std::size_t i, std::string_view name
 {
     static constexpr std::string_view RawText[] = {"script", "style",   "title",    "textarea",
                                                    "xmp",    "iframe",  "noembed",  "noframes"};
+    if (name.size() < 3) return i;  // the bookmarks' own tags: a, dt, dl, h3, p
     if (EqualsLowerAscii(name, "plaintext")) return s.size();
     if (std::none_of(std::begin(RawText), std::end(RawText), [&](std::string_view raw) { return EqualsLowerAscii(name, raw); }))
         return i;
@@ -37,13 +38,20 @@ void TokenizeMarkup(std::string_view s, MarkupHandler& handler)
         const std::size_t at = s.find(what, from);
         return at == std::string_view::npos ? n : at;
     };
+    // The next '<': looked at byte by byte nearby (tags often follow each
+    // other closely), else searched for.
+    const auto nextTag = [&](std::size_t from) {
+        for (const std::size_t near = std::min(n, from + 8); from < near; ++from)
+            if (s[from] == '<') return from;
+        return findFrom("<", from);
+    };
     while (i < n) {
-        const std::size_t lt = findFrom("<", i);
+        const std::size_t lt = nextTag(i);
         if (lt > i) handler.Text(s.substr(i, lt - i));
         if (lt >= n) break;
         i = lt;
         const char next = i + 1 < n ? s[i + 1] : '\0';
-        if (s.compare(i, 4, "<!--") == 0) {  // a comment, also "<!-->" and "<!--->"
+        if (next == '!' && s.compare(i, 4, "<!--") == 0) {  // a comment, also "<!-->" and "<!--->"
             std::size_t end = i + 4;
             if (s.compare(end, 1, ">") == 0) {
                 i = end + 1;

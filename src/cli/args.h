@@ -12,8 +12,9 @@ namespace linkfold::cli {
 
 enum class Command { Help, Version, Build, List, ImportBookmarks, ExportBookmarks, Check };
 
-// The file name of export-bookmarks that means standard output.
-inline constexpr const char* StandardOutputName = "-";
+// The file name that means standard output to export-bookmarks and
+// standard input to import-bookmarks.
+inline constexpr const char* StandardStreamName = "-";
 
 struct Invocation {
     Command command = Command::Help;

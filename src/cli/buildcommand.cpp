@@ -12,7 +12,8 @@
 
 namespace linkfold::cli {
 
-int RunBuild(const Invocation& invocation, std::ostream& out, std::ostream& err)
+// Its result is the page; what it says goes to standard error.
+int RunBuild(const Invocation& invocation, std::ostream&, std::ostream& err)
 {
     LoadCatalogue();
     WarnIfNotLoadedWhole(err);
@@ -32,7 +33,7 @@ int RunBuild(const Invocation& invocation, std::ostream& out, std::ostream& err)
         throw CommandError(InDataFolder(error.what()));
     }
     if (emptyCategorySeen) err << EmptyCategoryNotice << '\n';
-    out << "Wrote " << MenuFile << ".\n";
+    err << "Wrote " << MenuFile << ".\n";
     return ExitOk;
 }
 

@@ -44,10 +44,10 @@ private:
 int Run(Invocation invocation, std::ostream& out, std::ostream& err)
 {
     // A file named on the command line is where the caller stands, not in
-    // the data folder. "-" of export-bookmarks is standard output.
-    const bool standardOutput =
-        invocation.command == Command::ExportBookmarks && invocation.file == StandardOutputName;
-    if (!invocation.dir.empty() && !invocation.file.empty() && !standardOutput)
+    // the data folder. "-" is standard output to export-bookmarks and
+    // standard input to import-bookmarks.
+    const bool standardStream = invocation.file == StandardStreamName;
+    if (!invocation.dir.empty() && !invocation.file.empty() && !standardStream)
         invocation.file = std::filesystem::absolute(invocation.file).string();
     const InFolder folder(invocation.dir);
     switch (invocation.command) {
@@ -70,7 +70,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Run(ParseArguments(args), out, err);
     } catch (const UsageError& error) {
         err << "linkfold-cli: " << error.what() << '\n';
-        return ExitUsage;
     } catch (const CommandError& error) {
         err << "linkfold-cli: " << error.what() << '\n';
     } catch (const CatalogueError& error) {
@@ -78,7 +77,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     } catch (const std::exception& error) {
         err << "linkfold-cli: unexpected error: " << error.what() << '\n';
     }
-    return ExitFailure;
+    return ExitNothingDone;
 }
 
 } // namespace linkfold::cli

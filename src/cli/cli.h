@@ -9,10 +9,12 @@
 namespace linkfold::cli {
 
 // Runs one invocation (args are the words after the program name) and
-// returns the exit status: 0 when the command did its job, 1 when it could
-// not, 2 for a command line that is wrong. Results go to out, reports and
-// errors to err. With --dir it works in that folder and returns to the
-// current one afterwards.
+// returns the exit status: 0 when all was done, 1 when it was done in part
+// (links left out of an import, links that are not fine), 2 when nothing was
+// done (a wrong command line, a missing folder, a data file or bookmarks
+// file that cannot be read, the folder's lock held by another). Results go
+// to out; summaries, warnings and errors to err. With --dir it works in that
+// folder and returns to the current one afterwards.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace linkfold::cli

@@ -20,10 +20,9 @@ int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
     const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::AsPage);
     const std::string text = bookmarks::BookmarkFileText(categories);
 
-    // Standard output holds the file alone; the summary goes with the other
-    // reports. It is written as it is: WriteFileWhole replaces only regular
-    // files.
-    const bool toStandardOutput = invocation.file == StandardOutputName;
+    // Standard output holds the file alone, written as it is: WriteFileWhole
+    // replaces only regular files.
+    const bool toStandardOutput = invocation.file == StandardStreamName;
     if (toStandardOutput) {
         out << text;
         out.flush();
@@ -32,12 +31,12 @@ int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
         WriteFileWhole(invocation.file, text);
     }
 
+    // The summary goes with the other reports, wherever the file went.
     std::size_t links = 0;
     for (const ReadableCategory& category : categories) links += category.Links.size();
-    std::ostream& report = toStandardOutput ? err : out;
-    report << "Wrote " << links << (links == 1 ? " link" : " links") << " in " << categories.size()
-           << (categories.size() == 1 ? " folder" : " folders") << " to "
-           << (toStandardOutput ? std::string("standard output") : invocation.file) << ".\n";
+    err << "Wrote " << links << (links == 1 ? " link" : " links") << " in " << categories.size()
+        << (categories.size() == 1 ? " folder" : " folders") << " to "
+        << (toStandardOutput ? std::string("standard output") : invocation.file) << ".\n";
     return ExitOk;
 }
 

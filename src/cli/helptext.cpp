@@ -29,14 +29,20 @@ Commands:
       indented (name, then the address the page opens). Control characters
       in names and addresses show escaped (\t, \n, \x1b, \u0085, ...). With
       --json, the same as JSON: {"categories": [{"name": ..., "links":
-      [{"name": ..., "address": ...}]}]}, addresses without their scheme.
+      [{"name": ..., "address": ..., "url": ...}]}]}, each address as it is
+      stored (without http://) and as the page opens it.
 
   import-bookmarks FILE
       Adds the links of FILE, a bookmarks file as browsers export it, to the
-      catalogue and saves it. A folder that holds links of its own becomes a
-      category named after it; the links of its sub-folders are folded in. A
-      folder with only sub-folders passes them on. Links outside any folder go
-      to a category named after the file's title. A category the catalogue
+      catalogue and saves it. FILE may be a FIFO, or "-" for standard input;
+      UTF-16 files with a byte order mark are read too. Every folder that
+      holds links of its own becomes a category named after it while there
+      is room (20 categories); two folders of one name are told apart as
+      "Parent / Child". When there is not room for all, outer folders come
+      first, and the links of a sub-folder without room go to the category
+      of the nearest folder above it (standard error says which). A folder
+      with only sub-folders passes them on. Links outside any folder go to a
+      category named after the file's title. A category the catalogue
       already has takes the links of a folder of that name, and links it
       already holds are not added twice.
       Only http:// and https:// addresses are taken: https:// addresses with
@@ -45,15 +51,17 @@ Commands:
       ...) are skipped. Names are cut to 50 characters,
       addresses to 255. Text with characters outside Windows-1252 is refused,
       never replaced. Nothing goes beyond 20 categories or 400 links: what
-      does not fit is left out and the rest is saved. Every link that is
-      skipped, refused or cut is named on standard error.
+      does not fit is left out and the rest is saved. Links and folders that
+      are skipped, refused or cut are named on standard error, the first ten
+      of each kind, and the rest counted; exit status 1 when links were left
+      out.
 
   export-bookmarks FILE
       Writes the catalogue to FILE as a bookmarks file (UTF-8) that any
       browser imports: one folder per category, each link's address as the
       page opens it, in the order the page shows them. With FILE "-" the file
-      goes to standard output and the summary to standard error (write ./- for a
-      file of that name).
+      goes to standard output (write ./- for a file of that name). The
+      summary goes to standard error.
 
   check [--json] [--timeout SECONDS] [--retries N] [--jobs N] [--accept CODES]
         [--include REGEX]... [--exclude REGEX]... [--category NAME]...
@@ -110,11 +118,15 @@ A command that changes the catalogue holds the folder's lock (linkfold.lock)
 from before it reads the catalogue until it has saved it, saves it the
 crash-safe way the window does, and refuses to save over a catalogue that
 could not be read whole.
-Results go to standard output; reports, warnings and errors to standard
+Results go to standard output; summaries, warnings and errors to standard
 error. An error about the data files names the data folder.
-Exit status: 0 when the command did its job (also when some links were left
-out and named), 1 when it could not (or check found a link that is not
-fine), 2 when the command line is wrong.
+Exit status, the same for every command:
+  0  all was done;
+  1  it was done in part: import-bookmarks left links out, or check found
+     a link that is not fine;
+  2  nothing was done: a wrong command line, a folder that does not exist, a
+     data file or bookmarks file that cannot be read, or the folder's lock
+     held by a window or another command.
 )";
 
 } // namespace linkfold::cli

@@ -30,8 +30,9 @@ void WriteText(std::ostream& out, const std::vector<ReadableCategory>& categorie
     }
 }
 
-// {"categories": [{"name": ..., "links": [{"name": ..., "address": ...}]}]}
-// with the addresses as stored, without the scheme; indented by two blanks.
+// {"categories": [{"name": ..., "links": [{"name": ..., "address": ...,
+// "url": ...}]}]}: each address as stored (without "http://") and as the
+// page opens it; indented by two blanks.
 void WriteJson(std::ostream& out, const std::vector<ReadableCategory>& categories)
 {
     nlohmann::ordered_json list = {{"categories", nlohmann::ordered_json::array()}};
@@ -39,7 +40,9 @@ void WriteJson(std::ostream& out, const std::vector<ReadableCategory>& categorie
     for (const ReadableCategory& category : categories) {
         nlohmann::ordered_json links = nlohmann::ordered_json::array();
         for (const ReadableLink& link : category.Links)
-            links.push_back({{"name", link.Name}, {"address", link.Address}});
+            links.push_back({{"name", link.Name},
+                             {"address", link.Address},
+                             {"url", std::string(SchemeToOpen(link.Address)) + link.Address}});
         listed.push_back({{"name", category.Name}, {"links", std::move(links)}});
     }
     out << TerminalSafeJson(list.dump(2)) << '\n';

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The exit status when nothing was done (the catalogue is open elsewhere, or
+// no display could be reached), as linkfold-cli gives it.
+constexpr int NothingDone = 2;
+
 // Qt ends the program with abort() when it cannot reach a display; say so
 // plainly and leave with an error status instead.
 void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -18,7 +22,7 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
     std::fprintf(stderr, "%s\n", qPrintable(message));
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "Linkfold cannot open its window: no display could be reached.\n");
-        std::_Exit(EXIT_FAILURE);
+        std::_Exit(NothingDone);
     }
 }
 
@@ -66,7 +70,7 @@ int main(int argc, char* argv[])
     linkfold::frmMain = main.get();
 
     // A catalogue that is open elsewhere was named in a box: nothing to run.
-    const int status = linkfold::frmMain->ShowMainWindow() ? app.exec() : EXIT_FAILURE;
+    const int status = linkfold::frmMain->ShowMainWindow() ? app.exec() : NothingDone;
     linkfold::DestroyCreatedForms();
     linkfold::frmMain = nullptr;
     return status;

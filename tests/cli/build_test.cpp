@@ -67,7 +67,8 @@ TEST_F(CliTest, BuildWritesTheWindowsPageByteForByte)
         ASSERT_EQ(result.Status, 0) << result.Err;
         EXPECT_EQ(ReadBytes(MenuFile), expected);
         EXPECT_TRUE(windowNotice);
-        EXPECT_EQ(result.Err, std::string(EmptyCategoryNotice) + "\n");
+        EXPECT_EQ(result.Err, std::string(EmptyCategoryNotice) + "\nWrote menu.htm.\n");
+        EXPECT_EQ(result.Out, "");
     }
     // The page lists the categories in list order, whatever the file's order.
     const std::string page = ReadBytes(MenuFile);
@@ -75,7 +76,7 @@ TEST_F(CliTest, BuildWritesTheWindowsPageByteForByte)
     EXPECT_LT(page.find(">beta<"), page.find(">Zeta<"));
 }
 
-TEST_F(CliTest, BuildWithoutEmptyCategoriesSaysNothingOnStandardError)
+TEST_F(CliTest, BuildWithoutEmptyCategoriesSaysOnlyThatItWroteThePage)
 {
     AddCategory(1, "News");
     AddEntry(1, "N1", "news.example");
@@ -83,7 +84,8 @@ TEST_F(CliTest, BuildWithoutEmptyCategoriesSaysNothingOnStandardError)
     ResetCatalogue();
     const CliResult result = RunCli({"build"});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Err, "Wrote menu.htm.\n");
+    EXPECT_EQ(result.Out, "");
     EXPECT_NE(ReadBytes(MenuFile).find("<A HREF=\"http://news.example\">N1</A>"), std::string::npos);
 }
 
@@ -99,7 +101,7 @@ TEST_F(CliTest, BuildWorksInTheFolderGivenAndComesBack)
     EXPECT_NE(ReadBytes("data/menu.htm").find(">Far<"), std::string::npos);
 
     const CliResult missing = RunCli({"--dir", "nowhere", "build"});
-    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Status, 2);
     EXPECT_NE(missing.Err.find("Cannot use the folder nowhere: No such file or directory"), std::string::npos);
 
     // A page that cannot be written names the data folder, not the folder
@@ -107,7 +109,7 @@ TEST_F(CliTest, BuildWorksInTheFolderGivenAndComesBack)
     std::filesystem::remove("data/menu.htm");
     std::filesystem::create_directory("data/menu.htm");
     const CliResult refused = RunCli({"--dir", "data", "build"});
-    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Status, 2);
     EXPECT_EQ(refused.Err, "linkfold-cli: Cannot replace menu.htm: it is not a regular file" + DataFolderNote("data") + "\n");
     EXPECT_EQ(refused.Out, "");
 }
@@ -170,7 +172,7 @@ TEST_F(CliTest, ADataFileThatCannotBeReadAtAllFailsEveryCommand)
                                                      {"export-bookmarks", "out.html"},
                                                      {"import-bookmarks", "b.html"}}) {
             const CliResult result = RunCli(args);
-            EXPECT_EQ(result.Status, 1) << args.front();
+            EXPECT_EQ(result.Status, 2) << args.front();
             EXPECT_EQ(result.Err, c.error + DataFolderNote() + "\n") << args.front();
             EXPECT_EQ(result.Out, "") << args.front();
         }

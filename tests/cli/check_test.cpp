@@ -128,8 +128,8 @@ TEST_F(CheckCommand, NamesHoldingAByteWithoutACharacterAreListedExportedAndCheck
 
     const CliResult exported = RunCli({"export-bookmarks", "out.html"});
     EXPECT_EQ(exported.Status, 0);
-    EXPECT_EQ(exported.Out, "Wrote 1 link in 1 folder to out.html.\n");
-    EXPECT_EQ(exported.Err, "");
+    EXPECT_EQ(exported.Out, "");
+    EXPECT_EQ(exported.Err, "Wrote 1 link in 1 folder to out.html.\n");
     EXPECT_EQ(LinesWith(ReadBytes("out.html"), "<DT><H3>Bad\xC2\x9D</H3>"), 1);
     EXPECT_EQ(LinesWith(ReadBytes("out.html"), "<DT><A HREF=\"http://" + address + "\">Odd\xC2\x81</A>"), 1);
 

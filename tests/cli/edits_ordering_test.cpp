@@ -57,8 +57,10 @@ TEST_F(CliTest, AppendCategoryRefusesWhenNoIdIsLeft)
     ResetCatalogue();
     const CliResult result = ImportItems(Folder("Highest", Link("http://h2.example", "H2")) +
                                          Folder("Next", Link("http://n.example", "N")));
-    EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Err, "Left out the folder \"Next\" with 1 link: no category ID is left above 2147483647.\n");
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Err, "Left out the folder \"Next\" with 1 link: no category ID is left above 2147483647.\n"
+                          "Added 1 link to 1 category (0 of them new).\n"
+                          "1 link was left out (see the messages above).\n");
     EXPECT_EQ(RunCli({"list"}).Out, "Highest\n  H - http://h.example\n  H2 - http://h2.example\n");
 }
 

@@ -19,7 +19,8 @@ TEST_F(CliTest, ExportWritesOneFolderPerCategoryInUtf8)
                               EntryBytes(2, "It's", "a.example") + EntryBytes(2, "Secure", "HTTPS://s.example/?a&b"));
     const CliResult result = RunCli({"export-bookmarks", "out.html"});
     ASSERT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Out, "Wrote 4 links in 3 folders to out.html.\n");
+    EXPECT_EQ(result.Err, "Wrote 4 links in 3 folders to out.html.\n");
+    EXPECT_EQ(result.Out, "");
     EXPECT_EQ(ReadBytes("out.html"),
               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
               "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
@@ -46,7 +47,7 @@ TEST_F(CliTest, ExportWritesOneFolderPerCategoryInUtf8)
 TEST_F(CliTest, ExportFailsOnAFileItCannotCreate)
 {
     const CliResult result = RunCli({"export-bookmarks", "no/such/folder/out.html"});
-    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Err, "linkfold-cli: Cannot create no/such/folder/out.html: No such file or directory\n");
 }
 
@@ -73,7 +74,7 @@ TEST_F(CliTest, ExportThatCannotBeWrittenWholeLeavesTheEarlierFileAsItWas)
         SetFileFaultHook([&c](FileOp op, const std::string& name) { return op == c.op && name == "out.html" ? c.error : 0; });
         const CliResult result = RunCli({"export-bookmarks", "out.html"});
         SetFileFaultHook({});
-        EXPECT_EQ(result.Status, 1) << c.message;
+        EXPECT_EQ(result.Status, 2) << c.message;
         EXPECT_EQ(result.Err, std::string("linkfold-cli: ") + c.message + "\n");
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(ReadBytes("out.html"), earlier) << c.message;
@@ -119,13 +120,13 @@ TEST_F(CliTest, ExportThenImportIntoAnEmptyFolderGivesTheSameCatalogue)
     const std::string page = ReadBytes(MenuFile);
     const CliResult exported = RunCli({"export-bookmarks", "round.html"});
     ASSERT_EQ(exported.Status, 0) << exported.Err;
-    EXPECT_EQ(exported.Err, "");
+    EXPECT_EQ(exported.Err, "Wrote 20 links in 6 folders to round.html.\n");
 
     std::filesystem::create_directory("fresh");
     const CliResult imported = RunCli({"--dir", "fresh", "import-bookmarks", "round.html"});
     ASSERT_EQ(imported.Status, 0) << imported.Err;
-    EXPECT_EQ(imported.Err, "");
-    EXPECT_EQ(imported.Out, "Added 20 links to 6 categories (6 of them new).\n");
+    EXPECT_EQ(imported.Err, "Added 20 links to 6 categories (6 of them new).\n");
+    EXPECT_EQ(imported.Out, "");
 
     const CliResult relisted = RunCli({"--dir", "fresh", "list", "--json"});
     EXPECT_EQ(relisted.Out, listed);
@@ -146,7 +147,8 @@ TEST_F(CliTest, ACategoryWithoutLinksDoesNotSurviveTheRoundTripAndIsNamed)
     std::filesystem::create_directory("fresh");
     const CliResult imported = RunCli({"--dir", "fresh", "import-bookmarks", "round.html"});
     EXPECT_EQ(imported.Status, 0);
-    EXPECT_EQ(imported.Err, "Made no category for the folder \"Hollow\": it holds no links.\n");
+    EXPECT_EQ(imported.Err, "Made no category for the folder \"Hollow\": it holds no links.\n"
+                            "Added 1 link to 1 category (1 of them new).\n");
     EXPECT_EQ(RunCli({"--dir", "fresh", "list"}).Out, "Kept\n  K - http://k.example\n");
 }
 

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <regex>
 
 #include "catalogue/datafiles.h"
 #include "bookmarks/bookmarkfile.h"
@@ -9,6 +10,7 @@
 #include "catalogue/safewrite.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
+#include "menupage/menupage.h"
 
 namespace linkfold {
 namespace {
@@ -33,22 +35,32 @@ std::vector<std::string> SavedCategoryNames()
 TEST_F(CliTest, ImportsAFirefoxExport)
 {
     const CliResult result = RunCli({"import-bookmarks", DataPath("firefox.html")});
-    ASSERT_EQ(result.Status, 0) << result.Err;
-    // The toolbar holds only folders, so its folders become the categories;
-    // "Local" folds into "News"; the links outside any folder take the title.
+    // Five links were left out: done in part.
+    EXPECT_EQ(result.Status, 1) << result.Err;
+    // The toolbar holds only folders, so its folders become the categories,
+    // "Local" inside "News" one of its own; the links outside any folder
+    // take the title.
     EXPECT_EQ(ListJson(),
               "{\n  \"categories\": [\n"
               "    {\n      \"name\": \"Bookmarks Menu\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Debian \xE2\x80\x94 The Universal OS\",\n          \"address\": \"https://www.debian.org/\"\n        }\n"
+              "        {\n          \"name\": \"Debian \xE2\x80\x94 The Universal OS\",\n          \"address\": \"https://www.debian.org/\",\n"
+              "          \"url\": \"https://www.debian.org/\"\n        }\n"
+              "      ]\n    },\n"
+              "    {\n      \"name\": \"Local\",\n      \"links\": [\n"
+              "        {\n          \"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\",\n          \"address\": \"https://www.zeit.de/\",\n"
+              "          \"url\": \"https://www.zeit.de/\"\n        }\n"
               "      ]\n    },\n"
               "    {\n      \"name\": \"News\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\",\n          \"address\": \"https://www.zeit.de/\"\n        },\n"
-              "        {\n          \"name\": \"Example & Co. <News>\",\n          \"address\": \"www.example.com/news?a=1&b=2\"\n        },\n"
-              "        {\n          \"name\": \"LWN.net\",\n          \"address\": \"https://lwn.net/\"\n        }\n"
+              "        {\n          \"name\": \"Example & Co. <News>\",\n          \"address\": \"www.example.com/news?a=1&b=2\",\n"
+              "          \"url\": \"http://www.example.com/news?a=1&b=2\"\n        },\n"
+              "        {\n          \"name\": \"LWN.net\",\n          \"address\": \"https://lwn.net/\",\n"
+              "          \"url\": \"https://lwn.net/\"\n        }\n"
               "      ]\n    },\n"
               "    {\n      \"name\": \"Tools\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\",\n          \"address\": \"https://www.caf\xC3\xA9.example/\"\n        },\n"
-              "        {\n          \"name\": \"GCC\",\n          \"address\": \"gcc.gnu.org/\"\n        }\n"
+              "        {\n          \"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\",\n          \"address\": \"https://www.caf\xC3\xA9.example/\",\n"
+              "          \"url\": \"https://www.caf\xC3\xA9.example/\"\n        },\n"
+              "        {\n          \"name\": \"GCC\",\n          \"address\": \"gcc.gnu.org/\",\n"
+              "          \"url\": \"http://gcc.gnu.org/\"\n        }\n"
               "      ]\n    }\n  ]\n}\n");
     EXPECT_EQ(result.Err,
               "Skipped \"Recently Bookmarked\" (outside any folder): its address place:parent=toolbar_____&sort=12 "
@@ -62,11 +74,11 @@ TEST_F(CliTest, ImportsAFirefoxExport)
               "Skipped \"Stars \xE2\x98\x85 here\" (in Bookmarks Toolbar > Tools): its name cannot be stored, it "
               "holds \"\xE2\x98\x85\" (U+2605), which Windows-1252 lacks.\n"
               "Made no category for the folder \"Empty\" (in Bookmarks Toolbar): it holds no links.\n"
-              "Made no category for the folder \"Other Bookmarks\": it holds no links.\n");
-    EXPECT_EQ(result.Out,
-              "Added 6 links to 3 categories (3 of them new).\n"
-              "5 links were left out (see the messages on standard error).\n");
-    EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"Bookmarks Menu", "News", "Tools"}));
+              "Made no category for the folder \"Other Bookmarks\": it holds no links.\n"
+              "Added 6 links to 4 categories (4 of them new).\n"
+              "5 links were left out (see the messages above).\n");
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"Bookmarks Menu", "Local", "News", "Tools"}));
 }
 
 TEST_F(CliTest, ImportsAChromeExportWithItsToolbarFolder)
@@ -79,7 +91,9 @@ TEST_F(CliTest, ImportsAChromeExportWithItsToolbarFolder)
               "  Wikipedia, the free encyclopedia - https://en.wikipedia.org/wiki/Main_Page\n"
               "Shops & Offers\n"
               "  \xC3\x9C" "ber-Deals - https://www.example.org/deals\n");
-    EXPECT_EQ(result.Err, "Made no category for the folder \"Other bookmarks\": it holds no links.\n");
+    EXPECT_EQ(result.Err, "Made no category for the folder \"Other bookmarks\": it holds no links.\n"
+                          "Added 3 links to 2 categories (2 of them new).\n");
+    EXPECT_EQ(result.Out, "");
     // The non-ASCII name went into the catalogue as its Windows-1252 byte.
     ResetCatalogue();
     LoadCategories({});
@@ -87,24 +101,115 @@ TEST_F(CliTest, ImportsAChromeExportWithItsToolbarFolder)
     EXPECT_EQ(EntTable[3].Name.View(), "\xDC" "ber-Deals");
 }
 
-TEST_F(CliTest, AFolderWithLinksOfItsOwnTakesInItsSubFolders)
+// What list prints, without the empty categories "Filler NN" a case began with.
+std::string ListedWithoutFillers()
 {
-    const CliResult result = ImportItems(
+    return std::regex_replace(RunCli({"list"}).Out, std::regex("Filler [0-9]+\n  \\(no links\\)\n"), "");
+}
+
+TEST_F(CliTest, NestedFoldersKeepTheirStructureWhileRoomRemains)
+{
+    const std::string toolbar =
         Link("http://loose.example", "Loose") +
         Folder("Toolbar", Link("http://t1.example", "T1") +
                               Folder("Deep", Link("http://d1.example", "D1") +
                                                  Folder("Deeper", Link("http://d2.example", "D2"))) +
-                              Link("http://t2.example", "T2")));
-    ASSERT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(RunCli({"list"}).Out,
-              "Bookmarks\n  Loose - http://loose.example\n"
-              "Toolbar\n  D1 - http://d1.example\n  D2 - http://d2.example\n"
-              "  T1 - http://t1.example\n  T2 - http://t2.example\n");
-    // In the page's order the folded links stand where the file has them.
-    const std::string page = (RunCli({"build"}), ReadBytes("menu.htm"));
-    EXPECT_NE(page.find(">T1</A><BR><A HREF=\"http://d1.example\">D1</A><BR><A HREF=\"http://d2.example\">D2"
-                        "</A><BR><A HREF=\"http://t2.example\">T2<"),
-              std::string::npos);
+                              Link("http://t2.example", "T2"));
+    const std::string parent40 = "Parent" + std::string(34, 'p');
+    const std::string second40 = "Second" + std::string(34, 'q');
+    const std::string child30 = "Child" + std::string(25, 'c');
+    const std::string child60 = "Long" + std::string(56, 'l');
+    const char* const noRoom = ": the catalogue holds no more than 20 categories.";
+    struct Case {
+        const char* what;
+        int fillers;                        // empty categories the catalogue holds before
+        std::vector<std::string> existing;  // and these, empty too
+        std::string items;
+        int status;
+        std::string list;                      // without the fillers
+        std::vector<std::string> messages;     // lines of standard error, besides the summary
+        std::string summary;                   // its last lines
+        const char* page = nullptr;            // a piece of the page built afterwards
+    };
+    const Case cases[] = {
+        {"every folder with links of its own is a category while room remains", 0, {}, toolbar, 0,
+         "Bookmarks\n  Loose - http://loose.example\nDeep\n  D1 - http://d1.example\nDeeper\n  D2 - http://d2.example\n"
+         "Toolbar\n  T1 - http://t1.example\n  T2 - http://t2.example\n",
+         {}, "Added 5 links to 4 categories (4 of them new).\n"},
+        {"sub-folders fold into their parent once the room is taken", 18, {}, toolbar, 0,
+         "Bookmarks\n  Loose - http://loose.example\nToolbar\n  D1 - http://d1.example\n  D2 - http://d2.example\n"
+         "  T1 - http://t1.example\n  T2 - http://t2.example\n",
+         {std::string("Folded the folder \"Deep\" (in Toolbar) into the category \"Toolbar\"") + noRoom,
+          std::string("Folded the folder \"Deeper\" (in Toolbar > Deep) into the category \"Toolbar\"") + noRoom},
+         "Added 5 links to 2 categories (2 of them new).\n"
+         "2 folders were folded into the category of a folder above (see the messages above).\n",
+         // Folded links stand in the page where the file has them.
+         ">T1</A><BR><A HREF=\"http://d1.example\">D1</A><BR><A HREF=\"http://d2.example\">D2</A><BR>"
+         "<A HREF=\"http://t2.example\">T2<"},
+        {"room goes to the outermost folders, then level by level in file order", 17, {},
+         Folder("A", Link("http://a.example", "a") +
+                         Folder("A1", Link("http://x.example", "x") + Folder("A11", Link("http://y.example", "y"))) +
+                         Folder("A2", Link("http://z.example", "z"))) +
+             Folder("B", Link("http://b.example", "b")),
+         0, "A\n  a - http://a.example\n  z - http://z.example\nA1\n  x - http://x.example\n  y - http://y.example\n"
+            "B\n  b - http://b.example\n",
+         {std::string("Folded the folder \"A11\" (in A > A1) into the category \"A1\"") + noRoom,
+          std::string("Folded the folder \"A2\" (in A) into the category \"A\"") + noRoom},
+         "Added 5 links to 3 categories (3 of them new).\n"
+         "2 folders were folded into the category of a folder above (see the messages above).\n"},
+        {"folders of one name are told apart by the folder they stand in", 0, {},
+         Folder("Work", Folder("News", Link("http://w.example", "w"))) +
+             Folder("Home", Folder("News", Link("http://h.example", "h"))) + Folder("News", Link("http://n.example", "n")),
+         0, "Home / News\n  h - http://h.example\nNews\n  n - http://n.example\nWork / News\n  w - http://w.example\n",
+         {}, "Added 3 links to 3 categories (3 of them new).\n"},
+        {"a name of two folders keeps within 50 characters, the parent shortened first", 0, {},
+         Folder(parent40, Folder(child30, Link("http://p.example", "p"))) +
+             Folder(second40, Folder(child30, Link("http://s.example", "s"))),
+         0, parent40.substr(0, 17) + " / " + child30 + "\n  p - http://p.example\n" + second40.substr(0, 17) + " / " +
+                child30 + "\n  s - http://s.example\n",
+         {}, "Added 2 links to 2 categories (2 of them new).\n"},
+        {"a long folder name keeps some of its parent's in front", 0, {},
+         Folder("Alpha", Folder(child60, Link("http://a.example", "a"))) +
+             Folder("Beta", Folder(child60, Link("http://b.example", "b"))),
+         0, "Alpha / " + child60.substr(0, 42) + "\n  a - http://a.example\nBeta / " + child60.substr(0, 43) +
+                "\n  b - http://b.example\n",
+         {"Cut the name of the folder \"" + child60 + "\" (in Alpha) to its first 50 characters.",
+          "Cut the name of the folder \"" + child60 + "\" (in Beta) to its first 50 characters."},
+         "Added 2 links to 2 categories (2 of them new).\n"},
+        {"a name the catalogue has needs no room", 19, {"Deep"},
+         Folder("Top", Link("http://t.example", "t") + Folder("Deep", Link("http://d.example", "d"))), 1,
+         "Deep\n  d - http://d.example\n", {std::string("Left out the folder \"Top\" with 1 link") + noRoom},
+         "Added 1 link to 1 category (0 of them new).\n1 link was left out (see the messages above).\n"},
+        {"a folder whose name cannot be stored folds into the one above it", 0, {},
+         Folder("A", Link("http://a.example", "a") + Folder("Bell&#7;", Link("http://b.example", "b"))), 0,
+         "A\n  a - http://a.example\n  b - http://b.example\n",
+         {"Folded the folder \"Bell\\x07\" (in A) into the category \"A\": its name cannot be stored, it holds a "
+          "control character."},
+         "Added 2 links to 1 category (1 of them new).\n"
+         "1 folder was folded into the category of a folder above (see the messages above).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(CategoryFile);
+        std::filesystem::remove(EntryFile);
+        ResetCatalogue();
+        for (int f = 1; f <= c.fillers; ++f) AddCategory(f, Numbered("Filler ", 10 + f));
+        for (const std::string& name : c.existing) AddCategory(CatCount + 1, name);
+        if (CatCount > 0) SaveCatalogue();
+        ResetCatalogue();
+
+        const CliResult result = ImportItems(c.items);
+        EXPECT_EQ(result.Status, c.status) << result.Err;
+        EXPECT_EQ(ListedWithoutFillers(), c.list);
+        std::string expected;
+        for (const std::string& line : c.messages) expected += line + "\n";
+        EXPECT_EQ(result.Err, expected + c.summary);
+        EXPECT_EQ(result.Out, "");
+        if (c.page) {
+            ASSERT_EQ(RunCli({"build"}).Status, 0);
+            EXPECT_NE(ReadBytes(MenuFile).find(c.page), std::string::npos);
+        }
+    }
 }
 
 TEST_F(CliTest, LinksOutsideAnyFolderWithoutATitleGoToBookmarks)
@@ -145,7 +250,7 @@ TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
     for (const Case& c : cases) items += Link(c.href, Numbered("L", ++n));
     items += "<DT><A FEEDURL=\"http://feed.example\">No address</A>\n";
     const CliResult result = ImportItems(Folder("Mixed", items));
-    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Status, 1) << result.Err;
 
     ResetCatalogue();
     LoadCategories({});
@@ -167,8 +272,33 @@ TEST_F(CliTest, TakesOnlyWebAddressesAndNamesEveryOtherLink)
     }
     EXPECT_EQ(EntCount, slot);
     EXPECT_EQ(LinesWith(result.Err, "Skipped \"No address\" (in Mixed): it has no address."), 1);
-    EXPECT_EQ(LinesWith(result.Out, "https"), 0);
-    EXPECT_EQ(LinesWith(result.Out, "11 links were left out (see the messages on standard error)."), 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(LinesWith(result.Err, "11 links were left out (see the messages above)."), 1);
+}
+
+TEST_F(CliTest, TheFirstTenOfEachKindAreNamedAndTheRestCounted)
+{
+    std::string items;
+    for (int n = 1; n <= 100000; ++n) items += "<a>" + Numbered("Bare ", n) + "</a>\n";
+    for (int n = 1; n <= 13; ++n) items += Link(Numbered("ftp://files.example/", n), Numbered("F", n));
+    for (int n = 1; n <= 12; ++n) items += Folder(Numbered("Empty ", n), "");
+    items += Folder("Kept", Link("http://kept.example", "K"));
+    const CliResult result = ImportItems(items);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(LinesWith(result.Err, "Skipped \"Bare "), 10);
+    EXPECT_EQ(LinesWith(result.Err, "Skipped \"Bare 10\" (outside any folder): it has no address."), 1) << result.Err;
+    EXPECT_EQ(LinesWith(result.Err, "Skipped \"F"), 10);
+    EXPECT_EQ(LinesWith(result.Err, "Made no category for the folder \"Empty "), 10);
+    EXPECT_EQ(LinesWith(result.Err, "Made no category for the folder \"Empty 10\": it holds no links."), 1);
+    const std::string summary = result.Err.substr(result.Err.find("... and"));
+    EXPECT_EQ(summary,
+              "... and 99990 more links without an address were skipped.\n"
+              "... and 3 more links whose addresses are not http:// or https:// addresses were skipped.\n"
+              "... and 2 more folders that hold no links made no category.\n"
+              "Added 1 link to 1 category (1 of them new).\n"
+              "100013 links were left out (see the messages above).\n");
+    EXPECT_EQ(LinesWith(result.Err, ""), 30 + 5);
+    EXPECT_EQ(RunCli({"list"}).Out, "Kept\n  K - http://kept.example\n");
 }
 
 TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
@@ -217,16 +347,18 @@ TEST_F(CliTest, RefusesTextOutsideWindows1252PerLinkAndPerFolder)
                             Link("http://ctl.example", "Bell&#7;") +
                             Link("http://c1.example", "C1 \xC2\x81")) +
         Folder("\xE2\x98\x85 Stars", Link("http://s1.example", "S1") + Link("http://s2.example", "S2")));
-    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Status, 1) << result.Err;
     EXPECT_EQ(result.Err,
               "Skipped \"\xE6\x97\xA5\xE6\x9C\xAC\" (in Mixed): its name cannot be stored, it holds "
               "\"\xE6\x97\xA5\" (U+65E5), which Windows-1252 lacks.\n"
               "Skipped \"Emoji address\" (in Mixed): its address cannot be stored, it holds "
               "\"\xF0\x9F\x98\x80\" (U+1F600), which Windows-1252 lacks.\n"
-              "Skipped \"Bell\x07\" (in Mixed): its name cannot be stored, it holds a control character.\n"
-              "Skipped \"C1 \xC2\x81\" (in Mixed): its name cannot be stored, it holds a control character.\n"
+              "Skipped \"Bell\\x07\" (in Mixed): its name cannot be stored, it holds a control character.\n"
+              "Skipped \"C1 \\u0081\" (in Mixed): its name cannot be stored, it holds a control character.\n"
               "Left out the folder \"\xE2\x98\x85 Stars\" with 2 links: its name cannot be stored, it holds "
-              "\"\xE2\x98\x85\" (U+2605), which Windows-1252 lacks.\n");
+              "\"\xE2\x98\x85\" (U+2605), which Windows-1252 lacks.\n"
+              "Added 1 link to 1 category (1 of them new).\n"
+              "6 links were left out (see the messages above).\n");
     EXPECT_EQ(RunCli({"list"}).Out, "Mixed\n  Fine \xE2\x82\xAC - http://ok.example\n");
 }
 
@@ -235,13 +367,13 @@ TEST_F(CliTest, AddsNothingBeyondTwentyCategoriesAndSavesWhatFits)
     std::string items;
     for (int f = 1; f <= 25; ++f) items += Folder(Numbered("Folder ", 100 + f), Link("http://f.example", "L"));
     const CliResult result = ImportItems(items);
-    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Status, 1) << result.Err;
     for (int f = 121; f <= 125; ++f)
         EXPECT_EQ(LinesWith(result.Err, "Left out the folder \"" + Numbered("Folder ", f) +
                                             "\" with 1 link: the catalogue holds no more than 20 categories."),
                   1);
-    EXPECT_EQ(LinesWith(result.Out, "Added 20 links to 20 categories (20 of them new)."), 1);
-    EXPECT_EQ(LinesWith(result.Out, "5 links were left out"), 1);
+    EXPECT_EQ(LinesWith(result.Err, "Added 20 links to 20 categories (20 of them new)."), 1);
+    EXPECT_EQ(LinesWith(result.Err, "5 links were left out"), 1);
     const std::vector<std::string> names = SavedCategoryNames();
     ASSERT_EQ(names.size(), 20u);
     EXPECT_EQ(names.front(), "Folder 101");
@@ -259,10 +391,11 @@ TEST_F(CliTest, AddsNothingBeyondFourHundredLinksAndSavesWhatFits)
     for (int n = 1; n <= 320; ++n) big += Link(Numbered("http://big.example/", n), Numbered("B", n));
     for (int n = 1; n <= 5; ++n) after += Link("http://after.example", Numbered("A", n));
     const CliResult result = ImportItems(Folder("Big", big) + Folder("After", after));
-    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Status, 1) << result.Err;
     EXPECT_EQ(result.Err, "Left out 25 links: the catalogue holds no more than 400 links (20 from \"Big\", "
-                          "5 from \"After\").\n");
-    EXPECT_EQ(LinesWith(result.Out, "Added 300 links to 1 category (1 of them new)."), 1);
+                          "5 from \"After\").\n"
+                          "Added 300 links to 1 category (1 of them new).\n"
+                          "25 links were left out (see the messages above).\n");
     // "After" had no room for a single link, so it made no empty category.
     EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"Big", "Kept"}));
 }
@@ -274,22 +407,26 @@ TEST_F(CliTest, MergesIntoCategoriesOfTheSameNameWithoutDoublingLinks)
     SaveCatalogue();
     ResetCatalogue();
 
+    // Two folders of one name outside any other share its category; the one
+    // inside "Elsewhere" is told apart by that name.
     const std::string items = Folder("News", Link("http://n1.example", "N1") + Link("https://n2.example", "N2")) +
-                              Folder("Elsewhere", Folder("News", Link("http://n3.example", "N3")));
+                              Folder("News", Link("http://n3.example", "N3")) +
+                              Folder("Elsewhere", Folder("News", Link("http://n4.example", "N4")));
     const CliResult first = ImportItems(items);
     ASSERT_EQ(first.Status, 0) << first.Err;
-    EXPECT_EQ(first.Out,
-              "Added 2 links to 1 category (0 of them new).\n"
+    EXPECT_EQ(first.Err,
+              "Added 3 links to 2 categories (1 of them new).\n"
               "1 link was already in the catalogue and not added again.\n");
-    EXPECT_EQ(RunCli({"list"}).Out, "News\n  N1 - http://n1.example\n  N2 - https://n2.example\n  N3 - "
+    EXPECT_EQ(RunCli({"list"}).Out, "Elsewhere / News\n  N4 - http://n4.example\n"
+                                    "News\n  N1 - http://n1.example\n  N2 - https://n2.example\n  N3 - "
                                     "http://n3.example\n");
 
     const std::string categories = ReadBytes(CategoryFile);
     const std::string entries = ReadBytes(EntryFile);
     const CliResult again = ImportItems(items);
     EXPECT_EQ(again.Status, 0);
-    EXPECT_EQ(LinesWith(again.Out, "No links were added; the catalogue was not changed."), 1);
-    EXPECT_EQ(LinesWith(again.Out, "3 links were already in the catalogue and not added again."), 1);
+    EXPECT_EQ(again.Err, "No links were added; the catalogue was not changed.\n"
+                         "4 links were already in the catalogue and not added again.\n");
     EXPECT_EQ(ReadBytes(CategoryFile), categories);
     EXPECT_EQ(ReadBytes(EntryFile), entries);
 }
@@ -317,7 +454,7 @@ TEST_F(CliTest, SomethingThatIsNoBookmarksFileIsRefusedAndNothingIsWritten)
         for (const Case& c : cases) {
             if (std::string(c.file) != "missing.html" && std::string(c.file) != ".") WriteBytes(c.file, c.bytes);
             const CliResult result = RunCli({"import-bookmarks", c.file});
-            EXPECT_EQ(result.Status, 1) << c.file;
+            EXPECT_EQ(result.Status, 2) << c.file;
             EXPECT_EQ(LinesWith(result.Err, std::string("linkfold-cli: ") + c.error), 1) << result.Err;
             EXPECT_EQ(result.Out, "");
         }
@@ -348,7 +485,7 @@ TEST_F(CliTest, RefusesToSaveOverACatalogueNotReadWhole)
         WriteBytes(CategoryFile, c.categories);
         if (!c.entries.empty()) WriteBytes(EntryFile, c.entries);
         const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")));
-        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Status, 2);
         EXPECT_EQ(result.Err, "linkfold-cli: The catalogue in " + std::filesystem::current_path().string() +
                                   " was not read whole (" + c.shortfall +
                                   "), so saving it would lose what was not read. Nothing was changed.\n");
@@ -390,7 +527,7 @@ TEST_F(CliTest, ASaveThatFailsBeforeItIsCommittedChangesNothing)
         SetFileFaultHook([&c](FileOp op, const std::string& name) { return op == c.op && name == c.name ? c.error : 0; });
         const CliResult result = RunCli({"import-bookmarks", "new.html"});
         SetFileFaultHook({});
-        EXPECT_EQ(result.Status, 1) << c.message;
+        EXPECT_EQ(result.Status, 2) << c.message;
         EXPECT_EQ(result.Err, std::string("linkfold-cli: ") + c.message + DataFolderNote() + "\n");
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(ReadBytes(CategoryFile), categories) << c.message;
@@ -407,7 +544,7 @@ TEST_F(CliTest, ASaveThatFailsAfterItIsCommittedIsFinishedByTheNextCommand)
     SetFileFaultHook([](FileOp op, const std::string& name) { return op == FileOp::Rename && name == EntryFile ? EIO : 0; });
     const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")), "new.html");
     SetFileFaultHook({});
-    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Err, "linkfold-cli: Cannot rename entry.dat: Input/output error. The save is recorded and "
                           "will be completed the next time the catalogue is opened" + DataFolderNote() + ".\n");
     EXPECT_TRUE(std::filesystem::exists(CommitFile));
@@ -450,7 +587,8 @@ TEST_F(CliTest, UntitledLinksAndFoldersGetNames)
 {
     const CliResult result = ImportItems(Folder("", Link("http://untitled.example/page", "\n  ")));
     ASSERT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Err, "Named the untitled link http://untitled.example/page (in Untitled) after its address.\n");
+    EXPECT_EQ(result.Err, "Named the untitled link http://untitled.example/page (in Untitled) after its address.\n"
+                          "Added 1 link to 1 category (1 of them new).\n");
     EXPECT_EQ(RunCli({"list"}).Out, "Untitled\n  untitled.example/page - http://untitled.example/page\n");
 }
 
@@ -460,7 +598,7 @@ TEST_F(CliTest, NestingNoBrowserWritesIsRefusedWithoutHarm)
     for (int i = 0; i < 2000; ++i) deep += "<DL><p><DT><H3>F</H3>";
     WriteBytes("deep.html", deep);
     const CliResult result = RunCli({"import-bookmarks", "deep.html"});
-    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(LinesWith(result.Err, "deep.html nests its folders more than 1000 deep"), 1) << result.Err;
     EXPECT_FALSE(std::filesystem::exists(CategoryFile));
 }
@@ -471,10 +609,10 @@ TEST_F(CliTest, AFolderDescriptionDoesNotHideItsLinks)
     // the list as browsers read it), comments and empty paragraphs.
     const CliResult result = RunCli({"import-bookmarks", DataPath("described-folders.html")});
     ASSERT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Err, "");
-    EXPECT_EQ(result.Out, "Added 3 links to 2 categories (2 of them new).\n");
-    EXPECT_EQ(RunCli({"list"}).Out, "Reading\n  arXiv CS - https://arxiv.org/list/cs/new\n"
-                                    "  Project Gutenberg - http://www.gutenberg.org/\n"
+    EXPECT_EQ(result.Err, "Added 3 links to 3 categories (3 of them new).\n");
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(RunCli({"list"}).Out, "Papers\n  arXiv CS - https://arxiv.org/list/cs/new\n"
+                                    "Reading\n  Project Gutenberg - http://www.gutenberg.org/\n"
                                     "Tools\n  GCC - http://gcc.gnu.org/\n");
 }
 
@@ -499,7 +637,7 @@ TEST_F(CliTest, ImportThenExportKeepsEveryWebAddress)
         std::filesystem::remove_all("data");
         std::filesystem::create_directory("data");
         const CliResult imported = RunCli({"--dir", "data", "import-bookmarks", DataPath(name)});
-        ASSERT_EQ(imported.Status, 0) << imported.Err;
+        ASSERT_EQ(imported.Status, LinesWith(imported.Err, " left out (") > 0 ? 1 : 0) << imported.Err;
         ASSERT_EQ(RunCli({"--dir", "data", "export-bookmarks", "out.html"}).Status, 0);
 
         const bookmarks::BookmarkFile original = bookmarks::ReadBookmarkFile(DataPath(name));
@@ -559,7 +697,7 @@ TEST_F(CliTest, FilesNoBrowserWritesAreReadOrRefusedInOnePass)
         WriteBytes("odd.html", c.bytes);
         const CliResult result = RunCli({"import-bookmarks", "odd.html"});
         if (c.error) {
-            EXPECT_EQ(result.Status, 1);
+            EXPECT_EQ(result.Status, 2);
             EXPECT_EQ(LinesWith(result.Err, std::string("linkfold-cli: odd.html ") + c.error), 1) << result.Err;
             EXPECT_FALSE(std::filesystem::exists(CategoryFile));
         } else {

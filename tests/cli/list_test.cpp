@@ -1,6 +1,9 @@
+#include <nlohmann/json.hpp>
+
 #include "catalogue/datafiles.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
+#include "menupage/menupage.h"
 #include "terminaltext.h"
 
 namespace linkfold {
@@ -48,7 +51,8 @@ TEST_F(ListCommand, JsonHoldsTheSameWithEveryStringEscaped)
               "      \"links\": [\n"
               "        {\n"
               "          \"name\": \"Tab\\there\",\n"
-              "          \"address\": \"t.example/\xE2\x82\xAC\"\n"
+              "          \"address\": \"t.example/\xE2\x82\xAC\",\n"
+              "          \"url\": \"http://t.example/\xE2\x82\xAC\"\n"
               "        }\n"
               "      ]\n"
               "    },\n"
@@ -61,20 +65,60 @@ TEST_F(ListCommand, JsonHoldsTheSameWithEveryStringEscaped)
               "      \"links\": [\n"
               "        {\n"
               "          \"name\": \"Alpha\",\n"
-              "          \"address\": \"a1.example\"\n"
+              "          \"address\": \"a1.example\",\n"
+              "          \"url\": \"http://a1.example\"\n"
               "        },\n"
               "        {\n"
               "          \"name\": \"alpha\",\n"
-              "          \"address\": \"a2.example\"\n"
+              "          \"address\": \"a2.example\",\n"
+              "          \"url\": \"http://a2.example\"\n"
               "        },\n"
               "        {\n"
               "          \"name\": \"beta\",\n"
-              "          \"address\": \"b.example\"\n"
+              "          \"address\": \"b.example\",\n"
+              "          \"url\": \"http://b.example\"\n"
               "        }\n"
               "      ]\n"
               "    }\n"
               "  ]\n"
               "}\n");
+}
+
+// Each address as stored, and as the page opens it: the same address the
+// page's link has.
+TEST_F(CliTest, JsonGivesEveryAddressAsStoredAndAsThePageOpensIt)
+{
+    struct Case {
+        const char* stored;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"plain.example/a?b=1&c=2", "http://plain.example/a?b=1&c=2"},
+        {"https://secure.example/", "https://secure.example/"},
+        {"HTTPS://LOUD.example/x", "HTTPS://LOUD.example/x"},
+        {"localhost:8080/x", "http://localhost:8080/x"},
+        {"https:/half.example", "http://https:/half.example"},
+    };
+    AddCategory(1, "All");
+    int n = 0;
+    for (const Case& c : cases) AddEntry(1, Numbered("L", ++n), c.stored);
+    SaveCatalogue();
+    ResetCatalogue();
+    ASSERT_EQ(RunCli({"build"}).Status, 0);
+    const std::string page = ReadBytes(MenuFile);
+
+    const nlohmann::json links = nlohmann::json::parse(ListJson())["categories"][0]["links"];
+    ASSERT_EQ(links.size(), std::size(cases));
+    n = 0;
+    for (const Case& c : cases) {
+        const nlohmann::json& link = links[std::size_t(n++)];
+        EXPECT_EQ(link["address"], c.stored);
+        EXPECT_EQ(link["url"], c.opened);
+        // The very address the page's link has.
+        std::string href = "<A HREF=\"" + std::string(c.opened) + "\">";
+        for (std::size_t at = href.find('&'); at != std::string::npos; at = href.find('&', at + 1)) href.insert(at + 1, "amp;");
+        EXPECT_NE(page.find(href), std::string::npos) << href;
+    }
 }
 
 TEST_F(CliTest, ControlCharactersFromTheDataFilesAreEscapedInEveryOutput)

@@ -2,102 +2,18 @@
 // before its load until after its save and refuses while another holds it;
 // the reading commands take no lock. Checked in-process, and with the real
 // program started as separate processes.
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "catalogue/datafiles.h"
-#include "catalogue/folderlock.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
-
-extern char** environ;
+#include "program.h"
 
 namespace linkfold {
 namespace {
 
 using namespace test;
-using Clock = std::chrono::steady_clock;
-
-// What standard error says when the folder's lock is held elsewhere.
-std::string BusyMessage(const std::string& folder)
-{
-    return "linkfold-cli: The catalogue in " + std::filesystem::canonical(folder).string() +
-           " is open in another Linkfold window, or another command is changing it. Nothing was changed; try "
-           "again once that window is closed or that command has ended.\n";
-}
-
-// The lock of folder, taken as the window takes it.
-DataFolderLock LockFolder(const std::string& folder)
-{
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-    DataFolderLock lock = DataFolderLock::Acquire();
-    std::filesystem::current_path(here);
-    return lock;
-}
-
-// The real linkfold-cli, started as a process of its own with its standard
-// output and error going to files.
-class Program {
-public:
-    Program(const std::vector<std::string>& args, const std::string& name) : out_(name + ".out"), err_(name + ".err")
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> words{LINKFOLD_CLI_PROGRAM};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        const int error = posix_spawn(&pid_, LINKFOLD_CLI_PROGRAM, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) pid_ = -1;
-        EXPECT_EQ(error, 0) << "cannot start " << LINKFOLD_CLI_PROGRAM;
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-    ~Program()
-    {
-        if (pid_ > 0) Finish(Clock::now());
-    }
-
-    // Waits until deadline for the program to end; one that has not ended
-    // by then is killed and reported with status -1.
-    CliResult Finish(Clock::time_point deadline)
-    {
-        CliResult result;
-        while (pid_ > 0) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                pid_ = -1;
-            } else if (done < 0 || Clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                pid_ = -1;
-            } else {
-                ::usleep(1000);
-            }
-        }
-        result.Out = ReadBytes(out_);
-        result.Err = ReadBytes(err_);
-        return result;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string out_;
-    std::string err_;
-};
 
 TEST_F(CliTest, ImportIsRefusedWhileTheFolderIsLockedAndReadingCommandsGoOn)
 {
@@ -110,7 +26,7 @@ TEST_F(CliTest, ImportIsRefusedWhileTheFolderIsLockedAndReadingCommandsGoOn)
     {
         const DataFolderLock lock = LockFolder("data");
         const CliResult refused = RunCli({"--dir", "data", "import-bookmarks", "new.html"});
-        EXPECT_EQ(refused.Status, 1);
+        EXPECT_EQ(refused.Status, 2);
         EXPECT_EQ(refused.Err, BusyMessage("data"));
         EXPECT_EQ(refused.Out, "");
         EXPECT_EQ(ReadBytes("data/category.dat"), categories);
@@ -140,7 +56,7 @@ TEST_F(CliTest, TheProgramIsRefusedWhileAnotherProcessHoldsTheLock)
     {
         const DataFolderLock lock = LockFolder("data");
         const CliResult refused = Program(import, "refused").Finish(Clock::now() + std::chrono::seconds(30));
-        EXPECT_EQ(refused.Status, 1);
+        EXPECT_EQ(refused.Status, 2);
         EXPECT_EQ(refused.Err, BusyMessage("data"));
         EXPECT_EQ(FolderNames("data"), std::vector<std::string>{LockFile});
         const CliResult listed = Program({"--dir", "data", "list"}, "list").Finish(Clock::now() + std::chrono::seconds(30));
@@ -149,7 +65,8 @@ TEST_F(CliTest, TheProgramIsRefusedWhileAnotherProcessHoldsTheLock)
     }
     const CliResult imported = Program(import, "imported").Finish(Clock::now() + std::chrono::seconds(30));
     EXPECT_EQ(imported.Status, 0) << imported.Err;
-    EXPECT_EQ(imported.Out, "Added 1 link to 1 category (1 of them new).\n");
+    EXPECT_EQ(imported.Err, "Added 1 link to 1 category (1 of them new).\n");
+    EXPECT_EQ(imported.Out, "");
 }
 
 // "category|address" for every link of the catalogue in the working folder,
@@ -207,13 +124,13 @@ TEST_F(CliTest, ImportsStartedTogetherKeepEveryLinkOfTheOnesThatSucceed)
             const CliResult result = programs[static_cast<std::size_t>(w)]->Finish(deadline);
             if (result.Status == 0) {
                 ++succeeded;
-                EXPECT_EQ(LinesWith(result.Out, "Added 2 links to 2 categories"), 1) << result.Out;
-                EXPECT_EQ(result.Err, "");
+                EXPECT_EQ(LinesWith(result.Err, "Added 2 links to 2 categories"), 1) << result.Err;
+                EXPECT_EQ(result.Out, "");
                 expected.insert(added[static_cast<std::size_t>(w)].first);
                 expected.insert(added[static_cast<std::size_t>(w)].second);
             } else {
                 ++refusals;
-                EXPECT_EQ(result.Status, 1) << "round " << round << ", writer " << w;
+                EXPECT_EQ(result.Status, 2) << "round " << round << ", writer " << w;
                 EXPECT_EQ(result.Err, busy) << "round " << round << ", writer " << w;
                 EXPECT_EQ(result.Out, "");
             }

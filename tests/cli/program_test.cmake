@@ -1,6 +1,6 @@
-# Runs the real linkfold-cli: its help and version, a failing command and a
-# wrong command line, an export to standard output, checking exit status and
-# which stream says what.
+# Runs the real linkfold-cli: its help and version, a command that does
+# nothing and a wrong command line, an export to standard output, checking
+# exit status and which stream says what.
 #   cmake -DCLI=... -DVERSION=... -DDATA=... -DWORK=... -P program_test.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -36,7 +36,7 @@ if(NOT out STREQUAL "linkfold-cli ${VERSION}\n" OR NOT err STREQUAL "")
   message(FATAL_ERROR "--version printed \"${out}\", \"${err}\"")
 endif()
 
-run(1 import-bookmarks "${DATA}/not-bookmarks.html")
+run(2 import-bookmarks "${DATA}/not-bookmarks.html")
 expect_in("${err}" "linkfold-cli: ${DATA}/not-bookmarks.html is not a bookmarks file" "stderr")
 if(NOT out STREQUAL "" OR EXISTS "${WORK}/category.dat" OR EXISTS "${WORK}/entry.dat")
   message(FATAL_ERROR "a refused import wrote something: ${out}")
@@ -46,7 +46,10 @@ run(2 build --color1 pink)
 expect_in("${err}" "Unknown colour \"pink\"" "stderr")
 
 run(0 import-bookmarks "${DATA}/chrome.html")
-expect_in("${out}" "Added 3 links to 2 categories" "stdout")
+expect_in("${err}" "Added 3 links to 2 categories" "stderr")
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "import-bookmarks wrote to standard output: ${out}")
+endif()
 run(0 build)
 if(NOT EXISTS "${WORK}/menu.htm")
   message(FATAL_ERROR "build wrote no menu.htm")
@@ -66,5 +69,5 @@ endif()
 
 # An error about a data file names the data folder, absolute.
 file(MAKE_DIRECTORY "${WORK}/broken/category.dat")
-run(1 --dir broken list)
+run(2 --dir broken list)
 expect_in("${err}" "linkfold-cli: Cannot open category.dat: it is a folder, not a file (in the data folder ${WORK}/broken)" "stderr")

@@ -48,11 +48,13 @@ TEST_F(ExportToStandardOutput, StandardOutputHoldsTheFileAloneAndTheReportsGoToS
         EXPECT_EQ(result.Status, 0) << result.Err;
         EXPECT_EQ(result.Out, ReadBytes("out.html"));
         // What the export to a file says, the same words, on standard error.
-        EXPECT_EQ(result.Err, toFile.Err + "Wrote 3 links in 2 folders to standard output.\n");
+        EXPECT_EQ(result.Err, toFile.Err.substr(0, toFile.Err.rfind("Wrote")) +
+                                  "Wrote 3 links in 2 folders to standard output.\n");
         EXPECT_EQ(FolderNames("."), files);  // no file "-", here or in the data folder
         EXPECT_FALSE(std::filesystem::exists("data/-"));
     }
-    EXPECT_EQ(toFile.Out, "Wrote 3 links in 2 folders to " + std::filesystem::absolute("out.html").string() + ".\n");
+    EXPECT_EQ(toFile.Out, "");
+    EXPECT_EQ(LinesWith(toFile.Err, "Wrote 3 links in 2 folders to " + std::filesystem::absolute("out.html").string() + "."), 1);
     EXPECT_EQ(LinesWith(toFile.Err, "Warning: the catalogue in "), 1) << toFile.Err;
 
     // A file of that name is reached as ./-.
@@ -65,7 +67,7 @@ TEST_F(ExportToStandardOutput, AStandardOutputThatFailsIsAnError)
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     std::ostringstream err;
-    EXPECT_EQ(cli::RunCli({"--dir", "data", "export-bookmarks", "-"}, out, err), 1);
+    EXPECT_EQ(cli::RunCli({"--dir", "data", "export-bookmarks", "-"}, out, err), 2);
     EXPECT_NE(err.str().find("linkfold-cli: Cannot write the bookmarks to standard output."), std::string::npos)
         << err.str();
     EXPECT_EQ(err.str().find("Wrote"), std::string::npos) << err.str();

@@ -31,9 +31,10 @@ protected:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::EnterScratchFolder();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
     bookmarks::BookmarkFile file;
     try {
-        file = bookmarks::ParseBookmarkFile(std::string(reinterpret_cast<const char*>(data), size), "fuzz.html");
+        file = bookmarks::ParseBookmarkFile(bytes, "fuzz.html");
     } catch (const bookmarks::BookmarkFileError&) {
         return 0;  // refused with a message: fine
     }
@@ -42,11 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t f = 0; f < file.Folders.size(); ++f)
         if (file.Folders[f].Parent >= int(f)) fuzz::Broken("a folder before its parent");
 
+    // The import reads the same bytes in its own two passes.
+    const bookmarks::PreparedImport prepared = bookmarks::PreparedImport::FromBytes(bytes, "fuzz.html");
     ResetCatalogue();
     CountingBuffer sink;
     std::ostream err(&sink);
-    const bookmarks::ImportOutcome outcome = bookmarks::ImportBookmarks(file, err);
+    const bookmarks::ImportOutcome outcome =
+        bookmarks::ImportBookmarks(prepared, err, [](std::string_view text) { return std::string(text); });
     if (outcome.LinksAdded != EntCount) fuzz::Broken("added links miscounted");
+    if (outcome.LinksAdded + outcome.LinksLeftOut + outcome.Duplicates != int(file.Links.size()))
+        fuzz::Broken("a link neither added, left out nor found there already");
     if (const std::string broken = CheckInvariants(); !broken.empty()) fuzz::Broken("after the import: " + broken);
     const std::string before = test::CatalogueText();
     SaveCatalogue();

@@ -1,0 +1,14 @@
+// Text from a bookmarks file as the catalogue stores it.
+#pragma once
+
+#include <string>
+
+#include "catalogue/cataloguetext.h"
+
+namespace linkfold::bookmarks {
+
+// The catalogue's bytes for a name or an address (UTF-8), or the reason it
+// cannot be stored: a character the catalogue lacks, or a control character.
+ConvertedText StorableText(const std::string& utf8);
+
+} // namespace linkfold::bookmarks

@@ -1,0 +1,55 @@
+#include "webaddress.h"
+
+#include "htmltext.h"
+
+namespace linkfold::bookmarks {
+namespace {
+
+bool IsSchemeChar(char c, bool first)
+{
+    if (first) return IsAsciiLetter(c);
+    return IsAsciiAlnum(c) || c == '+' || c == '-' || c == '.';
+}
+
+Scheme WebScheme(std::string_view href, std::size_t colon)
+{
+    if (colon == 4 && EqualsLowerAscii(href.substr(0, 4), "http")) return Scheme::Http;
+    if (colon == 5 && EqualsLowerAscii(href.substr(0, 5), "https")) return Scheme::Https;
+    return Scheme::Other;
+}
+
+// The end of the scheme, or 0 when the address has none.
+std::size_t SchemeEnd(std::string_view href)
+{
+    std::size_t colon = 0;
+    while (colon < href.size() && IsSchemeChar(href[colon], colon == 0)) ++colon;
+    return colon < href.size() && href[colon] == ':' ? colon : 0;
+}
+
+} // namespace
+
+SplitAddress Split(const std::string& href)
+{
+    SplitAddress split;
+    const std::size_t colon = SchemeEnd(href);
+    if (colon == 0) return split;  // no scheme
+    split.SchemeName = href.substr(0, colon);
+    const Scheme scheme = WebScheme(href, colon);
+    if (scheme == Scheme::Other) {
+        split.Kind = Scheme::Other;
+    } else if (href.compare(colon + 1, 2, "//") == 0) {
+        split.Kind = scheme;
+        split.Rest = href.substr(colon + 3);
+        split.Stored = scheme == Scheme::Https ? href : split.Rest;
+    }  // else "http:" without "//": no full address
+    return split;
+}
+
+bool IsWebLink(const BookmarkLink& link)
+{
+    if (!link.HasHref) return false;
+    const std::size_t colon = SchemeEnd(link.Href);
+    return colon > 0 && WebScheme(link.Href, colon) != Scheme::Other && link.Href.compare(colon + 1, 2, "//") == 0;
+}
+
+} // namespace linkfold::bookmarks
