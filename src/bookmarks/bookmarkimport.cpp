@@ -101,6 +101,12 @@ bool HasControlCharacter(std::string_view bytes)
     return false;
 }
 
+// The whole characters of stored text that fit in capacity bytes.
+std::string Fitted(const std::string& stored, int capacity)
+{
+    return stored.substr(0, FittingLength(stored, std::size_t(capacity)));
+}
+
 // Text for the catalogue, or the reason it cannot be stored.
 ConvertedText StorableText(const std::string& utf8)
 {
@@ -239,13 +245,14 @@ private:
         }
         const ConvertedText name = StorableText(title);
         if (!name.Ok) return Skip(link, "its name cannot be stored, " + name.Problem);
-        if (name.Text.size() > std::size_t(NameCapacity))
-            err_ << "Cut the name of " << Label(link) << " to its first " << NameCapacity << " characters.\n";
-        if (url.Text.size() > std::size_t(URLCapacity))
-            err_ << "Cut the address of " << Label(link) << " to its first " << URLCapacity
+        const std::string storedName = Fitted(name.Text, NameCapacity);
+        const std::string storedUrl = Fitted(url.Text, URLCapacity);
+        if (storedName.size() < name.Text.size())
+            err_ << "Cut the name of " << Label(link) << " to its first " << CharacterCount(storedName)
+                 << " characters.\n";
+        if (storedUrl.size() < url.Text.size())
+            err_ << "Cut the address of " << Label(link) << " to its first " << CharacterCount(storedUrl)
                  << " characters; it may no longer lead where it did.\n";
-        const std::string storedName = name.Text.substr(0, NameCapacity);
-        const std::string storedUrl = url.Text.substr(0, URLCapacity);
 
         const GroupKey key = link.Folder == OutsideAnyFolder ? RootGroup : categoryFolder_[std::size_t(link.Folder)];
         Group& group = groups_[key];
@@ -303,10 +310,10 @@ private:
             group.Refusal = "its name cannot be stored, " + name.Problem;
             return;
         }
-        if (name.Text.size() > std::size_t(NameCapacity))
-            err_ << "Cut the name of " << GroupLabel(key) << " to its first " << NameCapacity
+        const std::string stored = Fitted(name.Text, NameCapacity);
+        if (stored.size() < name.Text.size())
+            err_ << "Cut the name of " << GroupLabel(key) << " to its first " << CharacterCount(stored)
                  << " characters.\n";
-        const std::string stored = name.Text.substr(0, NameCapacity);
         group.Slot = FindCatSlot(stored);
         if (group.Slot > 0) return;
         try {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/cataloguetext.h"
 #include "catalogue/safewrite.h"
 #include "catalogue/fixedtable.h"
 #include "catalogue/tables.h"
@@ -111,6 +112,8 @@ void FillCells(MenuPlan& plan)
 
 // Appends text with the four characters that would break the markup (or an
 // attribute value) replaced by their entities; every other byte goes out as is.
+// A well-formed numeric reference is how the catalogue stores a character
+// Windows-1252 lacks: it goes out as it is, and browsers show its character.
 void AppendEscaped(std::string& out, std::string_view text)
 {
     if (text.empty()) return;  // also keeps an unowned cell's null heading away from memchr
@@ -124,7 +127,10 @@ void AppendEscaped(std::string& out, std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view entity;
         switch (text[i]) {
-        case '&': entity = "&amp;"; break;
+        case '&':
+            if (ReferenceAt(text, i) > 0) continue;
+            entity = "&amp;";
+            break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
         case '"': entity = "&quot;"; break;
@@ -147,6 +153,9 @@ void AppendHead(std::string& out)
 {
     AppendLine(out, "<HTML>");
     AppendLine(out, "<HEAD>");
+    // Said outright, so that no browser reads the page in its locale's own
+    // character set.
+    AppendLine(out, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">");
     AppendLine(out, "<TITLE>Linkfold Favorites Page</TITLE>");
     AppendLine(out, "<STYLE TYPE=\"text/css\">");
     // "color:inherit" lets the links take LinkColor from the FONT around them;
