@@ -105,6 +105,7 @@ void TypedText()
     AddEntry(1, Stored("Caf\u00E9 cr\u00E8me"), Stored("caf\u00E9.example"));
     AddEntry(1, Stored("\u0639\u0631\u0628\u064A"), "ar.example");
     AddEntry(1, Stored("\U0001F600 beyond 16 bits"), "emoji.example");
+    AddEntry(1, Stored("Search \u042F\u043B\u0442\u0430"), Stored("ya.ru/search/?text=\u042F\u043B\u0442\u0430"));
     Build("typed-text.htm");
 }
 

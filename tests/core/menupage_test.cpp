@@ -341,21 +341,27 @@ TEST_F(MenuPageTest, NamesAndAddressesAreEscaped)
 
 // The catalogue stores a character Windows-1252 lacks as a numeric reference:
 // the page writes a well-formed one as it is, so the browser shows the
-// character, and escapes every other "&" as before.
-TEST_F(MenuPageTest, StoredReferencesGoOutAsTheyAreAndEveryOtherAmpersandIsEscaped)
+// character, and escapes every other "&" as before. In an address a
+// reference to a character beyond ASCII goes out as its UTF-8, percent-encoded,
+// so that the browser asks for the character also in the query.
+TEST_F(MenuPageTest, StoredReferencesReachThePageAsTheirCharacters)
 {
     struct Case {
         const char* stored;
-        const char* written;
+        const char* text;
+        const char* address;
     };
     const Case cases[] = {
-        {"&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;", "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;"},
-        {"Cool stuff &#128578;", "Cool stuff &#128578;"},
-        {"Caf\xE9 &#x42F;", "Caf\xE9 &#x42F;"},
-        {"&#38;#65; typed", "&#38;#65; typed"},
-        {"AT&T & &amp;", "AT&amp;T &amp; &amp;amp;"},
-        {"&#0; &#150; &#65 &#00000065; &#xD800;", "&amp;#0; &amp;#150; &amp;#65 &amp;#00000065; &amp;#xD800;"},
-        {"<&#60;>", "&lt;&#60;&gt;"},
+        {"&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;", "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;",
+         "%D0%AF%D0%BD%D0%B4%D0%B5%D0%BA%D1%81"},
+        {"Cool stuff &#128578;", "Cool stuff &#128578;", "Cool stuff %F0%9F%99%82"},
+        {"Caf\xE9 &#x42F;", "Caf\xE9 &#x42F;", "Caf\xE9 %D0%AF"},
+        {"&#38;#65; typed", "&#38;#65; typed", "&#38;#65; typed"},
+        {"?q=&#1071;&amp;x=&#60;", "?q=&#1071;&amp;amp;x=&#60;", "?q=%D0%AF&amp;amp;x=&#60;"},
+        {"AT&T & &amp;", "AT&amp;T &amp; &amp;amp;", "AT&amp;T &amp; &amp;amp;"},
+        {"&#0; &#150; &#65 &#00000065; &#xD800;", "&amp;#0; &amp;#150; &amp;#65 &amp;#00000065; &amp;#xD800;",
+         "&amp;#0; &amp;#150; &amp;#65 &amp;#00000065; &amp;#xD800;"},
+        {"<&#60;>\"", "&lt;&#60;&gt;&quot;", "&lt;&#60;&gt;&quot;"},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -364,9 +370,9 @@ TEST_F(MenuPageTest, StoredReferencesGoOutAsTheyAreAndEveryOtherAmpersandIsEscap
     }
     const std::string page = RenderMenuPage();
     for (const Case& c : cases) {
-        const std::string written = c.written;
-        EXPECT_NE(page.find("BGCOLOR=RED>" + written + "</TD>"), std::string::npos) << c.stored;
-        EXPECT_NE(page.find("<A HREF=\"http://example.org/" + written + "\">" + written + "</A>"), std::string::npos)
+        EXPECT_NE(page.find("BGCOLOR=RED>" + std::string(c.text) + "</TD>"), std::string::npos) << c.stored;
+        EXPECT_NE(page.find("<A HREF=\"http://example.org/" + std::string(c.address) + "\">" + c.text + "</A>"),
+                  std::string::npos)
             << c.stored;
     }
 }
