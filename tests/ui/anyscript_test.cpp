@@ -14,12 +14,13 @@ namespace {
 using AnyScriptTest = DialogTest;
 
 struct Typed {
-    const char* category;
-    const char* name;
-    const char* url;
+    std::string category;
+    std::string name;
+    std::string url;
 };
 
-// Each category holds one link; no two categories share a name.
+// Each category holds one link; no two categories share a name. The last
+// fill their bytes to the limit, a reference last.
 const Typed TypedTexts[] = {
     {"\xD0\xAF\xD0\xBD\xD0\xB4\xD0\xB5\xD0\xBA\xD1\x81", "\xD0\x9F\xD0\xBE\xD0\xB8\xD1\x81\xD0\xBA",
      "ya.ru/search/?text=\xD0\xAF\xD0\xBB\xD1\x82\xD0\xB0"},
@@ -35,6 +36,8 @@ const Typed TypedTexts[] = {
      "emoji.example/\xF0\x9F\x99\x82"},
     {"AT&T", "&#65; typed, & kept", "example.com/?a=1&b=2&#38;c"},
     {"Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC", "\xC3\x9C" "ber", "b\xC3\xBC" "cher.example/"},
+    {std::string(43, 'a') + "\xD0\xAF", std::string(41, 'b') + "\xF0\x9F\x99\x82",
+     std::string(246, 'c') + "\xF0\x9F\x99\x82"},
 };
 
 // The link dialog as Edit opens it: what it shows in its two fields.
@@ -53,14 +56,16 @@ TEST_F(AnyScriptTest, WhatIsTypedInAnyScriptIsStoredAndShownBackExactly)
 {
     Start();
     for (const Typed& t : TypedTexts) {
-        NewCategory(QString::fromUtf8(t.category));
-        NewLink(QString::fromUtf8(t.name), QString::fromUtf8(t.url));
+        NewCategory(QString::fromStdString(t.category));
+        NewLink(QString::fromStdString(t.name), QString::fromStdString(t.url));
         ASSERT_TRUE(messages.Shown().empty()) << t.category << ": " << messages.Shown()[0].Text.toStdString();
         // Stored as the codec writes it: references for what Windows-1252 lacks.
         EXPECT_EQ(EntTable[EntCount].Name.View(), Utf8ToCatalogue(t.name).Text) << t.name;
         EXPECT_EQ(EntTable[EntCount].URL.View(), Utf8ToCatalogue(t.url).Text) << t.url;
     }
     EXPECT_EQ(EntTable[1].Name.View(), "&#1055;&#1086;&#1080;&#1089;&#1082;");
+    EXPECT_EQ(EntTable[EntCount].Name.View().size(), std::size_t(NameCapacity));
+    EXPECT_EQ(EntTable[EntCount].URL.View().size(), std::size_t(URLCapacity));
     ASSERT_EQ(CatCount, int(std::size(TypedTexts)));
     window->btnExit->click();  // "Save File" is ticked
     ASSERT_FALSE(window->isVisible());
@@ -72,17 +77,17 @@ TEST_F(AnyScriptTest, WhatIsTypedInAnyScriptIsStoredAndShownBackExactly)
     Start();
     EXPECT_EQ(CheckInvariants(), "");
     for (const Typed& t : TypedTexts) {
-        const QString category = QString::fromUtf8(t.category);
+        const QString category = QString::fromStdString(t.category);
         int row = -1;
         for (int p = 0; p < window->lstCategory->Count(); ++p)
             if (window->lstCategory->ItemText(p) == category) row = p;
         ASSERT_GE(row, 0) << t.category;
         ClickItem(window->lstCategory, row);
         ASSERT_EQ(window->lstEntry->Count(), 1) << t.category;
-        EXPECT_EQ(window->lstEntry->ItemText(0), QString::fromUtf8(t.name));
+        EXPECT_EQ(window->lstEntry->ItemText(0), QString::fromStdString(t.name));
         const auto [name, url] = ShownInTheLinkDialog(*window, modal);
-        EXPECT_EQ(name, QString::fromUtf8(t.name));
-        EXPECT_EQ(url, QString::fromUtf8(t.url));
+        EXPECT_EQ(name, QString::fromStdString(t.name));
+        EXPECT_EQ(url, QString::fromStdString(t.url));
     }
     EXPECT_EQ(modal.PendingCallbacks(), 0u);
 }
@@ -176,35 +181,18 @@ TEST_F(AnyScriptTest, TextsBeyondTheirBytesAreRefusedNamingTheCharactersThatFit)
     EXPECT_EQ(CheckInvariants(), "");
 }
 
-// Only the invisible control characters U+0080..U+009F without a byte (and a
-// lone half of a surrogate pair) have no stored form.
-TEST_F(AnyScriptTest, InvisibleCharactersWithoutAStoredFormAreRefusedByNumber)
+// An older file may hold another stored form of the same text ("&#x42F;" for
+// "Я", which sorts after "&#1071;"): New still selects the category it made.
+TEST_F(AnyScriptTest, NewSelectsTheNewCategoryBesideAnotherFormOfItsName)
 {
+    WriteCategories({{1, "&#x42F;"}, {2, "Z"}});
     Start();
-    const struct {
-        QString typed;
-        const char* number;
-    } cases[] = {
-        {QStringLiteral("Next") + QChar(char16_t(0x85)) + QStringLiteral("line"), "0085"},
-        {QStringLiteral("half ") + QChar(char16_t(0xD83D)), "D83D"},
-    };
-    for (const auto& c : cases) {
-        messages.Forget();
-        QWidget* focus = nullptr;
-        modal.Expect([&](LfForm& f) {
-            TypeOver(frmCat->edtCat, c.typed);
-            Press(frmCat->btnOK);
-            focus = f.focusWidget();
-            if (f.isVisible()) Press(frmCat->btnCancel);
-        });
-        window->btnNewCat->click();
-        EXPECT_EQ(CatCount, 0);
-        EXPECT_EQ(focus, frmCat->edtCat);
-        ASSERT_EQ(messages.Shown().size(), 1u);
-        EXPECT_EQ(messages.Shown()[0].Text, QStringLiteral("The category name cannot hold the invisible character "
-                                                           "U+%1. Please type it without that character.")
-                                                .arg(QString::fromLatin1(c.number)));
-    }
+    ASSERT_EQ(window->lstCategory->ItemText(0), QString::fromUtf8("\xD0\xAF"));
+    NewCategory(QString::fromUtf8("\xD0\xAF"));
+    ASSERT_EQ(CatCount, 3);
+    EXPECT_EQ(window->lstCategory->ItemText(0), window->lstCategory->ItemText(1));
+    EXPECT_EQ(window->SelectedCatID(), 3);
+    EXPECT_EQ(CatTable[window->lstCategory->ItemIndex() + 1].Name.View(), "&#1071;");
 }
 
 } // namespace

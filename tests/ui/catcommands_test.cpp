@@ -332,12 +332,14 @@ TEST_F(CategoryCommandsTest, NamesInAnyScriptAreStoredAndOnlyInvisibleOnesWithou
     const struct {
         QString typed;
         const char* stored;  // Windows-1252 bytes with references; null when refused
+        const char* refusedCharacter;
     } cases[] = {
-        {QString::fromUtf8("\xe2\x82\xac uro"), "\x80 uro"},  // the euro sign is in the set
-        {QString::fromUtf8("Caf\xc3\xa9"), "Caf\xe9"},
-        {QString::fromUtf8("Greek \xce\xa9"), "Greek &#937;"},                   // omega
-        {QString::fromUtf8("Smile \xf0\x9f\x98\x80 x"), "Smile &#128512; x"},  // outside the 16-bit range
-        {QStringLiteral("NEL ") + QChar(char16_t(0x85)), nullptr},               // a control character
+        {QString::fromUtf8("\xe2\x82\xac uro"), "\x80 uro", nullptr},  // the euro sign is in the set
+        {QString::fromUtf8("Caf\xc3\xa9"), "Caf\xe9", nullptr},
+        {QString::fromUtf8("Greek \xce\xa9"), "Greek &#937;", nullptr},                   // omega
+        {QString::fromUtf8("Smile \xf0\x9f\x98\x80 x"), "Smile &#128512; x", nullptr},  // outside the 16-bit range
+        {QStringLiteral("NEL ") + QChar(char16_t(0x85)) + "x", nullptr, "0085"},          // a control character
+        {QStringLiteral("half ") + QChar(char16_t(0xD83D)), nullptr, "D83D"},             // half a surrogate pair
     };
     for (const auto& c : cases) {
         messages.Forget();
@@ -361,8 +363,9 @@ TEST_F(CategoryCommandsTest, NamesInAnyScriptAreStoredAndOnlyInvisibleOnesWithou
         EXPECT_EQ(focus, frmCat->edtCat);
         ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::Error);
-        EXPECT_TRUE(messages.Shown()[0].Text.startsWith("The category name cannot hold the invisible character U+0085"))
-            << messages.Shown()[0].Text.toStdString();
+        EXPECT_EQ(messages.Shown()[0].Text, QStringLiteral("The category name cannot hold the invisible character "
+                                                           "U+%1. Please type it without that character.")
+                                                .arg(QString::fromLatin1(c.refusedCharacter)));
     }
     EXPECT_EQ(CheckInvariants(), "");
 }
