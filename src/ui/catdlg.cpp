@@ -31,7 +31,8 @@ TfrmCat::TfrmCat(QWidget* parent) : LfForm(parent)
     edtCat->setObjectName(QStringLiteral("edtCat"));
     edtCat->setGeometry(8, 8, 305, 21);
     // No text that fits holds more characters than bytes, so this cap never
-    // stops one; OK checks the bytes, which others take several of.
+    // stops one; OK checks the bytes (a character outside Western European
+    // takes several).
     edtCat->setMaxLength(NameCapacity);
 
     setTabOrder(btnOK, btnCancel);

@@ -40,7 +40,8 @@ Tfrment::Tfrment(QWidget* parent) : LfForm(parent)
     Label2->setTextFormat(Qt::PlainText);
     edtEnt = Place(new QLineEdit(this), "edtEnt", 48, 8, 313, 21);
     // No text that fits holds more characters than bytes, so this cap never
-    // stops one; OK checks the bytes, which others take several of.
+    // stops one; OK checks the bytes (a character outside Western European
+    // takes several).
     edtEnt->setMaxLength(NameCapacity);
     edtURL = Place(new QLineEdit(this), "edtURL", 48, 40, 433, 21);
     edtURL->setMaxLength(URLCapacity);
