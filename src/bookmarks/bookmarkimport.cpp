@@ -215,13 +215,14 @@ private:
         const ConvertedText name = StorableText(title);
         if (!name.Ok)
             return Skip(link, MessageKind::NameNotStorable, [&] { return "its name cannot be stored, " + name.Problem; });
-        if (name.Text.size() > std::size_t(NameCapacity) && messages_.Name(MessageKind::NameCut))
-            Write(Joined({"Cut the name of ", Label(link), " to its first ", std::to_string(NameCapacity), " characters."}));
-        if (url.Text.size() > std::size_t(URLCapacity) && messages_.Name(MessageKind::AddressCut))
-            Write(Joined({"Cut the address of ", Label(link), " to its first ", std::to_string(URLCapacity),
-                          " characters; it may no longer lead where it did."}));
-        const std::string storedName = name.Text.substr(0, NameCapacity);
-        const std::string storedUrl = url.Text.substr(0, URLCapacity);
+        const std::string storedName = FittedText(name.Text, NameCapacity);
+        const std::string storedUrl = FittedText(url.Text, URLCapacity);
+        if (storedName.size() < name.Text.size() && messages_.Name(MessageKind::NameCut))
+            Write(Joined({"Cut the name of ", Label(link), " to its first ", std::to_string(CharacterCount(storedName)),
+                          " characters."}));
+        if (storedUrl.size() < url.Text.size() && messages_.Name(MessageKind::AddressCut))
+            Write(Joined({"Cut the address of ", Label(link), " to its first ",
+                          std::to_string(CharacterCount(storedUrl)), " characters; it may no longer lead where it did."}));
 
         const GroupKey key = folder == NoFolder ? plan_.RootGroup() : plan_.GroupOf(folder);
         if (key == NoGroup) {  // cannot be: the survey saw this web link in its folder
@@ -275,8 +276,8 @@ private:
         }
         const CategoryName name = plan_.NameOf(key);
         if (name.Cut && messages_.Name(MessageKind::NameCut))
-            Write(Joined({"Cut the name of ", GroupLabel(key), " to its first ", std::to_string(NameCapacity),
-                          " characters."}));
+            Write(Joined({"Cut the name of ", GroupLabel(key), " to its first ",
+                          std::to_string(CharacterCount(name.Stored)), " characters."}));
         group.Slot = std::int8_t(FindCatSlot(name.Stored));
         if (group.Slot > 0) return;
         try {

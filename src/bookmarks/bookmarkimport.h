@@ -54,10 +54,11 @@ using ShownText = std::string (*)(std::string_view);
 // with the same name and address is not added again.
 // Only "http://" and "https://" addresses are taken: an https address with
 // its scheme as written, an http address without its scheme (the page puts
-// "http://" in front of it); names are cut to 50 characters and addresses,
-// a kept scheme included, to 255; text that has no Windows-1252 form is
-// refused, never replaced. Nothing goes beyond MaxCats categories or MaxEnts
-// links. The tables are left unsorted.
+// "http://" in front of it); names are cut to 50 bytes and addresses, a
+// kept scheme included, to 255, never inside a character (one Windows-1252
+// lacks is stored as a reference of several bytes); text holding a control
+// character is refused, never replaced. Nothing goes beyond MaxCats
+// categories or MaxEnts links. The tables are left unsorted.
 ImportOutcome ImportBookmarks(const PreparedImport& file, std::ostream& err, ShownText shown);
 
 } // namespace linkfold::bookmarks

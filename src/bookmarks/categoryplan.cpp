@@ -26,8 +26,8 @@ CategoryName StoredName(const std::string& title)
         return name;
     }
     name.Ok = true;
-    name.Cut = text.Text.size() > std::size_t(NameCapacity);
-    name.Stored = text.Text.substr(0, NameCapacity);
+    name.Stored = FittedText(text.Text, NameCapacity);
+    name.Cut = name.Stored.size() < text.Text.size();
     return name;
 }
 
@@ -38,9 +38,10 @@ std::string CombinedName(const std::string& parent, const std::string& child, bo
     const std::size_t room = NameCapacity - Between.size();
     std::size_t parentKept = std::min(parent.size(), room > child.size() ? room - child.size() : 0);
     parentKept = std::max(parentKept, std::min(parent.size(), ParentBytesKept));
-    const std::size_t childKept = std::min(child.size(), room - parentKept);
-    *childCut = childKept < child.size();
-    return parent.substr(0, parentKept) + std::string(Between) + child.substr(0, childKept);
+    const std::string keptParent = FittedText(parent, parentKept);
+    const std::string keptChild = FittedText(child, room - keptParent.size());
+    *childCut = keptChild.size() < child.size();
+    return keptParent + std::string(Between) + keptChild;
 }
 
 } // namespace

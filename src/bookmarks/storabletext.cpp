@@ -30,4 +30,9 @@ ConvertedText StorableText(const std::string& utf8)
     return text;
 }
 
+std::string FittedText(std::string_view stored, std::size_t capacity)
+{
+    return std::string(stored.substr(0, FittingLength(stored, capacity)));
+}
+
 } // namespace linkfold::bookmarks

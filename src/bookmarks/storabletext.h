@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "catalogue/cataloguetext.h"
 
@@ -10,5 +11,9 @@ namespace linkfold::bookmarks {
 // The catalogue's bytes for a name or an address (UTF-8), or the reason it
 // cannot be stored: a character the catalogue lacks, or a control character.
 ConvertedText StorableText(const std::string& utf8);
+
+// The whole characters of stored text that fit in capacity bytes: a
+// reference is kept whole or left out whole.
+std::string FittedText(std::string_view stored, std::size_t capacity);
 
 } // namespace linkfold::bookmarks

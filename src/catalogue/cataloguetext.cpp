@@ -1,5 +1,6 @@
 #include "cataloguetext.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "utf8.h"
@@ -31,12 +32,31 @@ std::string HexByte(unsigned char byte)
     return text;
 }
 
-// How many bytes from text[at] on are ASCII, the same in both: copied whole.
-std::size_t AsciiRun(std::string_view text, std::size_t at)
+// How many bytes from text[at] on are ASCII other than "&": the same in both
+// forms, copied whole.
+std::size_t PlainRun(std::string_view text, std::size_t at)
 {
     std::size_t end = at;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80 && text[end] != '&') ++end;
     return end - at;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+int DigitValue(char c, bool hex)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (!hex) return -1;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void AppendReference(std::string& out, char32_t c)
+{
+    char text[LongestReference + 1];
+    const int length = std::snprintf(text, sizeof text, "&#%u;", static_cast<unsigned>(c));
+    out.append(text, std::size_t(length));
 }
 
 } // namespace
@@ -54,15 +74,39 @@ int CatalogueByte(char32_t character)
     return -1;
 }
 
+std::size_t ReferenceAt(std::string_view text, std::size_t at, char32_t* character)
+{
+    if (at + 1 >= text.size() || text[at] != '&' || text[at + 1] != '#') return 0;
+    std::size_t i = at + 2;
+    const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+    if (hex) ++i;
+    const std::size_t first = i;
+    const std::size_t mostDigits = hex ? 6 : 7;
+    std::uint32_t value = 0;
+    for (int digit; i < text.size() && i - first < mostDigits && (digit = DigitValue(text[i], hex)) >= 0; ++i)
+        value = value * (hex ? 16 : 10) + std::uint32_t(digit);
+    if (i == first || i >= text.size() || text[i] != ';') return 0;
+    if (value > 0x10FFFF || (value >= 0xD800 && value < 0xE000) || IsControl(value)) return 0;
+    if (character) *character = value;
+    return i + 1 - at;
+}
+
 std::string CatalogueToUtf8(std::string_view bytes)
 {
     std::string utf8;
     utf8.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t ascii = AsciiRun(bytes, at);
-        utf8.append(bytes, at, ascii);
-        at += ascii;
-        if (at < bytes.size()) AppendUtf8(utf8, CatalogueCharacter(static_cast<unsigned char>(bytes[at++])));
+        const std::size_t plain = PlainRun(bytes, at);
+        utf8.append(bytes, at, plain);
+        at += plain;
+        if (at == bytes.size()) break;
+        char32_t referenced = 0;
+        if (const std::size_t length = ReferenceAt(bytes, at, &referenced)) {
+            AppendUtf8(utf8, referenced);
+            at += length;
+        } else {
+            AppendUtf8(utf8, CatalogueCharacter(static_cast<unsigned char>(bytes[at++])));
+        }
     }
     return utf8;
 }
@@ -72,10 +116,16 @@ ConvertedText Utf8ToCatalogue(std::string_view utf8)
     ConvertedText result;
     result.Text.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t ascii = AsciiRun(utf8, at);
-        result.Text.append(utf8, at, ascii);
-        at += ascii;
+        const std::size_t plain = PlainRun(utf8, at);
+        result.Text.append(utf8, at, plain);
+        at += plain;
         if (at == utf8.size()) break;
+        if (utf8[at] == '&') {
+            // A reference's bytes are ASCII, the same here as once stored.
+            result.Text += ReferenceAt(utf8, at) > 0 ? "&#38;" : "&";
+            ++at;
+            continue;
+        }
         const Utf8Character character = ReadUtf8Character(utf8, at);
         if (character.Length == 0) {
             result.Text.clear();
@@ -83,17 +133,42 @@ ConvertedText Utf8ToCatalogue(std::string_view utf8)
             return result;
         }
         const int byte = CatalogueByte(character.CodePoint);
-        if (byte < 0) {
+        if (byte >= 0) {
+            result.Text += static_cast<char>(byte);
+        } else if (IsControl(character.CodePoint)) {
             result.Text.clear();
-            result.Problem = "it holds \"" + std::string(utf8.substr(at, character.Length)) + "\" (" +
-                             CodePointName(character.CodePoint) + "), which Windows-1252 lacks";
+            result.Problem = "it holds a control character (" + CodePointName(character.CodePoint) + ")";
             return result;
+        } else {
+            AppendReference(result.Text, character.CodePoint);
         }
-        result.Text += static_cast<char>(byte);
         at += character.Length;
     }
     result.Ok = true;
     return result;
+}
+
+std::size_t FittingLength(std::string_view stored, std::size_t capacity)
+{
+    if (stored.size() <= capacity) return stored.size();
+    // Only a reference that begins shortly before the end can reach past it;
+    // no reference holds a second "&".
+    const std::size_t from = capacity >= LongestReference ? capacity - (LongestReference - 1) : 0;
+    for (std::size_t at = from; at < capacity; ++at) {
+        const std::size_t length = stored[at] == '&' ? ReferenceAt(stored, at) : 0;
+        if (length > 0 && at + length > capacity) return at;
+    }
+    return capacity;
+}
+
+std::size_t CharacterCount(std::string_view stored)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < stored.size(); ++count) {
+        const std::size_t length = ReferenceAt(stored, at);
+        at += length > 0 ? length : 1;
+    }
+    return count;
 }
 
 } // namespace linkfold

@@ -5,12 +5,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "cataloguetext.h"
+
 namespace linkfold {
 
-// A text of at most N bytes (Windows-1252, never converted). Assignment keeps
-// only the first N bytes and writes only as many character bytes as it keeps,
-// so the bytes behind a shortened text stay as they were: the saver writes
-// records byte for byte and those bytes go out unchanged.
+// A text of at most N bytes (Windows-1252 with references for the characters
+// it lacks, see cataloguetext.h). Assignment keeps as many whole characters
+// as fit in N bytes, so a reference is never cut in two, and writes only the
+// character bytes it keeps, so the bytes behind a shortened text stay as they
+// were: the saver writes records byte for byte and those bytes go out
+// unchanged.
 template <int N>
 struct ShortString {
     static_assert(N > 0 && N < 256, "the length byte holds at most 255");
@@ -21,7 +25,7 @@ struct ShortString {
 
     void Assign(std::string_view text)
     {
-        const std::size_t keep = text.size() < std::size_t(N) ? text.size() : std::size_t(N);
+        const std::size_t keep = FittingLength(text, std::size_t(N));
         if (keep > 0) std::memcpy(Chars, text.data(), keep);
         Len = static_cast<std::uint8_t>(keep);
     }

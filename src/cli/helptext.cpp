@@ -48,9 +48,10 @@ Commands:
       Only http:// and https:// addresses are taken: https:// addresses with
       their scheme, http:// ones without it (the page puts http:// in front
       of them). Other addresses (ftp:, file:, javascript:, place:, data:,
-      ...) are skipped. Names are cut to 50 characters,
-      addresses to 255. Text with characters outside Windows-1252 is refused,
-      never replaced. Nothing goes beyond 20 categories or 400 links: what
+      ...) are skipped. Every script is kept: a character Windows-1252
+      lacks is stored as an HTML reference ("&#1071;" for "Я") of several
+      bytes. Names are cut to 50 bytes, addresses to 255, never inside a
+      character. Nothing goes beyond 20 categories or 400 links: what
       does not fit is left out and the rest is saved. Links and folders that
       are skipped, refused or cut are named on standard error, the first ten
       of each kind, and the rest counted; exit status 1 when links were left

@@ -4,9 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/cataloguetext.h"
 #include "catalogue/safewrite.h"
 #include "catalogue/fixedtable.h"
 #include "catalogue/tables.h"
+#include "catalogue/utf8.h"
 #include "menupage/colorcodes.h"
 #include "settings/colors.h"
 #include "settings/contact.h"
@@ -109,9 +111,32 @@ void FillCells(MenuPlan& plan)
     }
 }
 
+// Where escaped text goes: the text of the page, or a link's address.
+enum class Into { Text, Address };
+
+// "%D0%AF" for "Я": the character's UTF-8 bytes, each as %XX.
+void AppendPercentEncoded(std::string& out, char32_t character)
+{
+    std::string utf8;
+    AppendUtf8(utf8, character);
+    constexpr char Hex[] = "0123456789ABCDEF";
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += '%';
+        out += Hex[byte >> 4];
+        out += Hex[byte & 0x0F];
+    }
+}
+
 // Appends text with the four characters that would break the markup (or an
 // attribute value) replaced by their entities; every other byte goes out as is.
-void AppendEscaped(std::string& out, std::string_view text)
+// A well-formed numeric reference is how the catalogue stores a character
+// Windows-1252 lacks: in the text it goes out as it is, and browsers show its
+// character. In an address a reference to a character beyond ASCII goes out
+// as that character's UTF-8, percent-encoded, as a browser encodes it
+// everywhere but in the query, where a Windows-1252 page would send the
+// reference itself ("%26%231071%3B") instead of the character.
+void AppendEscaped(std::string& out, std::string_view text, Into into = Into::Text)
 {
     if (text.empty()) return;  // also keeps an unowned cell's null heading away from memchr
     // Most texts hold none of them: four fast scans, then one copy.
@@ -124,7 +149,17 @@ void AppendEscaped(std::string& out, std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view entity;
         switch (text[i]) {
-        case '&': entity = "&amp;"; break;
+        case '&':
+            if (char32_t character = 0; const std::size_t length = ReferenceAt(text, i, &character)) {
+                if (into == Into::Text || character < 0x80) continue;
+                out.append(text, start, i - start);
+                AppendPercentEncoded(out, character);
+                start = i + length;
+                i = start - 1;
+                continue;
+            }
+            entity = "&amp;";
+            break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
         case '"': entity = "&quot;"; break;
@@ -147,6 +182,9 @@ void AppendHead(std::string& out)
 {
     AppendLine(out, "<HTML>");
     AppendLine(out, "<HEAD>");
+    // Said outright, so that no browser reads the page in its locale's own
+    // character set.
+    AppendLine(out, "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">");
     AppendLine(out, "<TITLE>Linkfold Favorites Page</TITLE>");
     AppendLine(out, "<STYLE TYPE=\"text/css\">");
     // "color:inherit" lets the links take LinkColor from the FONT around them;
@@ -203,7 +241,7 @@ void AppendLinkLine(std::string& out, const MenuPlan& plan, const ColorTexts& co
         const TEntry& entry = EntTable[plan.LinkSlots[cell.FirstLink + n]];
         out.append("<A HREF=\"");
         out.append(SchemeToOpen(entry.URL.View()));
-        AppendEscaped(out, entry.URL.View());
+        AppendEscaped(out, entry.URL.View(), Into::Address);
         out.append("\">");
         AppendEscaped(out, entry.Name.View());
         out.append("</A><BR>");

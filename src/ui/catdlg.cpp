@@ -30,6 +30,9 @@ TfrmCat::TfrmCat(QWidget* parent) : LfForm(parent)
     edtCat = new QLineEdit(QStringLiteral("12345678901234567890123456789012345678901234567890"), this);
     edtCat->setObjectName(QStringLiteral("edtCat"));
     edtCat->setGeometry(8, 8, 305, 21);
+    // No text that fits holds more characters than bytes, so this cap never
+    // stops one; OK checks the bytes (a character outside Western European
+    // takes several).
     edtCat->setMaxLength(NameCapacity);
 
     setTabOrder(btnOK, btnCancel);
@@ -51,7 +54,7 @@ void TfrmCat::btnOKClick()
         RefuseField(edtCat, QStringLiteral("Category name can't be empty!"));
         return;
     }
-    if (!CheckStorable(edtCat, QStringLiteral("category name"))) return;
+    if (!CheckStorable(edtCat, {QStringLiteral("category name"), QStringLiteral("names"), NameCapacity})) return;
     DlgCatName.Assign(ToCatalogueText(edtCat->text()));
     SetModalResult(mrOk);
 }

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "catalogue/cataloguetext.h"
 #include "ui/platform/messageboxes.h"
 #include "ui/platform/textcodec.h"
 
@@ -45,15 +46,27 @@ QString FirstUnstorableCharacter(const QString& text)
     return {};
 }
 
-bool CheckStorable(QLineEdit* field, const QString& fieldName)
+bool CheckStorable(QLineEdit* field, const StoredField& stored)
 {
     const QString bad = FirstUnstorableCharacter(field->text());
-    if (bad.isEmpty()) return true;
-    RefuseField(field, QStringLiteral("The %1 cannot hold the character \"%2\" (U+%3): the data files "
-                                      "store only the characters of Windows-1252 (Western European). "
-                                      "Please type it without that character.")
-                           .arg(fieldName, bad)
-                           .arg(QString::number(bad.toUcs4().value(0), 16).toUpper().rightJustified(4, '0')));
+    if (!bad.isEmpty()) {
+        RefuseField(field, QStringLiteral("The %1 cannot hold the invisible character U+%2. "
+                                          "Please type it without that character.")
+                               .arg(stored.Name)
+                               .arg(QString::number(bad.at(0).unicode(), 16).toUpper().rightJustified(4, '0')));
+        return false;
+    }
+    const std::string bytes = ToCatalogueText(field->text());
+    const auto capacity = std::size_t(stored.Capacity);
+    if (bytes.size() <= capacity) return true;
+    const std::size_t fit = CharacterCount(std::string_view(bytes).substr(0, FittingLength(bytes, capacity)));
+    // Two characters always fit (a reference takes at most 10 bytes): the plural holds.
+    RefuseField(field, QStringLiteral("The %1 is too long: only its first %2 characters fit (%3 take at most %4 "
+                                      "bytes; characters outside Western European take several).")
+                           .arg(stored.Name)
+                           .arg(fit)
+                           .arg(stored.Kind)
+                           .arg(stored.Capacity));
     return false;
 }
 

@@ -17,14 +17,24 @@ void RefuseField(QLineEdit* field, const QString& text);
 // message for its verdict. Returns whether it can be kept.
 bool CheckAddress(QLineEdit* field, AddressVerdict verdict);
 
-// The data files hold Windows-1252 bytes and nothing is ever stored with a
-// substitute, so a field holding any other character is refused: the box
-// names the field (fieldName, e.g. "category name") and the first such
-// character. Returns whether the field's text can be stored.
-bool CheckStorable(QLineEdit* field, const QString& fieldName);
+// What the data files can keep of a field: its name in the refusals
+// ("entry name"), what such texts are called ("names"), and its room in bytes.
+struct StoredField {
+    QString Name;
+    QString Kind;
+    int Capacity = 0;
+};
 
-// The first character (a whole code point) of text that has no Windows-1252
-// byte, or an empty text when every character has one.
+// Whether the field's text can be stored whole. Any character can, but the
+// invisible ones without a stored form (a lone half of a surrogate pair, the
+// control characters U+0080..U+009F but five); and a text must fit the
+// field's bytes, where a character outside Western European takes several.
+// Otherwise the box names the first such character, or how many characters
+// fit, and nothing is ever cut or replaced silently.
+bool CheckStorable(QLineEdit* field, const StoredField& stored);
+
+// The first character (a whole code point) of text that has no stored form,
+// or an empty text when every character has one.
 QString FirstUnstorableCharacter(const QString& text);
 
 } // namespace linkfold

@@ -40,6 +40,9 @@ Tfrment::Tfrment(QWidget* parent) : LfForm(parent)
     Label1->setTextFormat(Qt::PlainText);
     Label2->setTextFormat(Qt::PlainText);
     edtEnt = Place(new QLineEdit(this), "edtEnt", 48, 8, 313, 21);
+    // No text that fits holds more characters than bytes, so this cap never
+    // stops one; OK checks the bytes (a character outside Western European
+    // takes several).
     edtEnt->setMaxLength(NameCapacity);
     edtURL = Place(new QLineEdit(this), "edtURL", 48, 40, 433, 21);
     edtURL->setMaxLength(URLCapacity);
@@ -73,8 +76,8 @@ void Tfrment::btnOKClick()
     }
     const TypedAddress address = ReadTypedAddress(edtURL->text().toStdString());
     if (!CheckAddress(edtURL, address.Verdict)) return;
-    if (!CheckStorable(edtEnt, QStringLiteral("entry name"))) return;
-    if (!CheckStorable(edtURL, QStringLiteral("URL"))) return;
+    if (!CheckStorable(edtEnt, {QStringLiteral("entry name"), QStringLiteral("names"), NameCapacity})) return;
+    if (!CheckStorable(edtURL, {QStringLiteral("URL"), QStringLiteral("addresses"), URLCapacity})) return;
     DlgEntName.Assign(ToCatalogueText(edtEnt->text()));
     DlgEntURL.Assign(ToCatalogueText(QString::fromStdString(address.Stored)));
     SetModalResult(mrOk);

@@ -59,9 +59,10 @@ void TfrmMain::btnNewCatClick()
     // several categories with this name the new one is the last in the list.
     CatSelIndex = CatCount - 1;
     FillCategoryList();
-    const QString name = FromCatalogueText(DlgCatName.View());
+    // By the stored bytes: two stored forms can show the same text ("A" and
+    // "&#65;" from an older file).
     for (int p = 0; p < CatCount; ++p)
-        if (lstCategory->ItemText(p) == name) CatSelIndex = p;
+        if (CatTable[p + 1].Name.View() == DlgCatName.View()) CatSelIndex = p;
     FillCategoryList();
     FillEntryList(SelectedCatID());
 }

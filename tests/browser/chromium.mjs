@@ -20,15 +20,17 @@ const args = [
 ];
 
 // Returns { context, close }; close() ends the browser and removes the profile.
-export async function openBrowser(viewport = { width: 1000, height: 400 }) {
+// lang, when given, is the browser's language (its --lang and locale).
+export async function openBrowser(viewport = { width: 1000, height: 400 }, lang = undefined) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'linkfold-chromium-'));
   let context;
   try {
     context = await chromium.launchPersistentContext(profile, {
       executablePath,
       headless: true,
-      args,
+      args: lang ? [...args, `--lang=${lang}`] : args,
       viewport,
+      ...(lang ? { locale: lang } : {}),
     });
   } catch (error) {
     fs.rmSync(profile, { recursive: true, force: true });

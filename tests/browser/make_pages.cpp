@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "catalogue/cataloguetext.h"
 #include "catalogue/tables.h"
 #include "core/cataloguebuilder.h"
 #include "menupage/menupage.h"
@@ -61,6 +63,52 @@ void ColouredPage()
     Build("coloured.htm");
 }
 
+// Text as the window stores what a person types: references for the
+// characters Windows-1252 lacks.
+std::string Stored(const std::string& utf8)
+{
+    const ConvertedText stored = Utf8ToCatalogue(utf8);
+    if (!stored.Ok) throw std::runtime_error(utf8 + ": " + stored.Problem);
+    return stored.Text;
+}
+
+// The example of the README's picture: links in several scripts. The
+// categories stand in the order the window sorts them.
+void ManyScripts()
+{
+    ResetCatalogue();
+    SetColorDefaults();
+    AddCategory(3, Stored("\u0421\u043B\u043E\u0432\u0430\u0440\u0438"));  // dictionaries
+    AddCategory(1, "Misc");
+    AddCategory(2, "News");
+    AddEntry(2, Stored("\u042F\u043D\u0434\u0435\u043A\u0441"), "ya.ru");
+    AddEntry(2, "BBC News", "www.bbc.co.uk/news");
+    AddEntry(2, Stored("\u0395\u03B9\u03B4\u03AE\u03C3\u03B5\u03B9\u03C2"), "www.ertnews.gr");
+    AddEntry(2, Stored("NHK \u30CB\u30E5\u30FC\u30B9"), "www3.nhk.or.jp/news/");
+    AddEntry(2, Stored("\u0141\u00F3d\u017A \u2013 miasto"), "uml.lodz.pl");
+    AddEntry(2, Stored("Le Monde \u2013 \u00C0 la une"), "www.lemonde.fr");
+    AddEntry(2, Stored("Cool stuff \U0001F642"), "cool.example");
+    AddEntry(3, Stored("\u65E5\u672C\u8A9E\u306E\u8F9E\u66F8"), Stored("jisho.org/search/\u65E5\u672C"));
+    AddEntry(3, Stored("W\u00F6rterbuch"), "dict.leo.org");
+    Build("many-scripts.htm");
+}
+
+// What a person may type that looks like markup or a reference.
+void TypedText()
+{
+    ResetCatalogue();
+    SetColorDefaults();
+    AddCategory(1, Stored("Typed & kept"));
+    AddEntry(1, Stored("AT&T"), Stored("att.example/?a=1&b=2"));
+    AddEntry(1, Stored("&#65; typed as text"), "ref.example");
+    AddEntry(1, Stored("&#x42F; typed too"), "hex.example");
+    AddEntry(1, Stored("Caf\u00E9 cr\u00E8me"), Stored("caf\u00E9.example"));
+    AddEntry(1, Stored("\u0639\u0631\u0628\u064A"), "ar.example");
+    AddEntry(1, Stored("\U0001F600 beyond 16 bits"), "emoji.example");
+    AddEntry(1, Stored("Search \u042F\u043B\u0442\u0430"), Stored("ya.ru/search/?text=\u042F\u043B\u0442\u0430"));
+    Build("typed-text.htm");
+}
+
 void EmptyPage()
 {
     ResetCatalogue();
@@ -82,6 +130,8 @@ int main(int argc, char** argv)
         WorkedExample();
         ColouredPage();
         EmptyPage();
+        ManyScripts();
+        TypedText();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_pages: %s\n", error.what());
         return 1;

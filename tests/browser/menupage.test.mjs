@@ -25,8 +25,8 @@ before(async () => {
 after(async () => browser?.close());
 
 // What the page shows: the body, the table and every cell with its links.
-async function look(name) {
-  const page = await browser.context.newPage();
+async function look(name, inBrowser = browser) {
+  const page = await inBrowser.context.newPage();
   try {
     const response = await page.goto(fileUrl(path.join(pagesDir, name)));
     assert.ok(response === null || response.ok(), `cannot open ${name}`);
@@ -43,6 +43,7 @@ async function look(name) {
           links: [...cell.querySelectorAll('a')].map((a) => ({
             text: a.textContent,
             href: a.getAttribute('href'),
+            url: a.href,
             color: style(a).color,
             visible: a.getBoundingClientRect().height > 0,
           })),
@@ -53,6 +54,8 @@ async function look(name) {
         boldElements: document.querySelectorAll('b').length,
         rows,
         footer: document.body.innerText,
+        charset: document.characterSet,
+        language: navigator.language,
       };
     });
   } finally {
@@ -152,3 +155,70 @@ describe('menu page in a browser', () => {
     assert.match(view.footer, /Contact \S+ for more info\./);
   });
 });
+
+// Names in many scripts, stored with references for the characters
+// Windows-1252 lacks, and Windows-1252's own "Café": the same whatever the
+// browser's language, because the page says its character set.
+for (const lang of ['en-US', 'ja']) {
+  describe(`characters of every script, browser language ${lang}`, () => {
+    let localBrowser;
+    before(async () => {
+      localBrowser = await openBrowser(undefined, lang);
+    });
+    after(async () => localBrowser?.close());
+
+    test('names in several scripts, in headings and links', async () => {
+      const view = await look('many-scripts.htm', localBrowser);
+      assert.equal(view.language, lang, 'the browser speaks the language asked for');
+      assert.equal(view.charset, 'windows-1252');
+      checkTableShape(view);
+      const cells = cellsOf(view);
+      assert.equal(cells.length, 4);
+      checkHeading(cells[0], 'Словари');
+      checkHeading(cells[1], 'News. . .');
+      checkHeading(cells[2], 'News');
+      checkLinks(cells[0], LIME, BLACK, [
+        ['日本語の辞書', 'jisho.org/search/%E6%97%A5%E6%9C%AC'],
+        ['Wörterbuch', 'dict.leo.org'],
+      ]);
+      checkLinks(cells[1], AQUA, BLACK, [
+        ['Яндекс', 'ya.ru'],
+        ['BBC News', 'www.bbc.co.uk/news'],
+        ['Ειδήσεις', 'www.ertnews.gr'],
+        ['NHK ニュース', 'www3.nhk.or.jp/news/'],
+        ['Łódź – miasto', 'uml.lodz.pl'],
+      ]);
+      checkLinks(cells[2], AQUA, BLACK, [['Le Monde – À la une', 'www.lemonde.fr'], ['Cool stuff 🙂', 'cool.example']]);
+      checkUnowned(cells[3]);
+    });
+
+    test('text typed like markup or a reference shows as typed; addresses ask for the characters', async () => {
+      const view = await look('typed-text.htm', localBrowser);
+      assert.equal(view.charset, 'windows-1252');
+      const cells = cellsOf(view);
+      checkHeading(cells[0], 'Typed & kept. . .');
+      checkHeading(cells[1], 'Typed & kept');
+      checkLinks(cells[0], LIME, BLACK, [
+        ['AT&T', 'att.example/?a=1&b=2'],
+        ['&#65; typed as text', 'ref.example'],
+        ['&#x42F; typed too', 'hex.example'],
+        ['Café crème', 'café.example'],
+        ['عربي', 'ar.example'],
+      ]);
+      checkLinks(cells[1], LIME, BLACK, [
+        ['😀 beyond 16 bits', 'emoji.example'],
+        ['Search Ялта', 'ya.ru/search/?text=%D0%AF%D0%BB%D1%82%D0%B0'],
+      ]);
+      const urls = [...cells[0].links.links, ...cells[1].links.links].map((a) => a.url);
+      assert.deepEqual(urls, [
+        'http://att.example/?a=1&b=2',
+        'http://ref.example/',
+        'http://hex.example/',
+        'http://xn--caf-dma.example/',
+        'http://ar.example/',
+        'http://emoji.example/',
+        'http://ya.ru/search/?text=%D0%AF%D0%BB%D1%82%D0%B0',
+      ]);
+    });
+  });
+}

@@ -139,6 +139,25 @@ TEST_F(CheckCommand, NamesHoldingAByteWithoutACharacterAreListedExportedAndCheck
     EXPECT_EQ(checked.Err, "Checked 1 link: 0 fine, 1 not fine.\n");
 }
 
+// A character Windows-1252 lacks is stored as a reference: check names the
+// link by its characters, in its text and in its JSON.
+TEST_F(CheckCommand, NamesStoredWithReferencesAreShownAsTheirCharacters)
+{
+    const std::string address = site_.At("site.test") + "/missing";
+    WriteBytes(CategoryFile, CategoryBytes(1, "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;"));
+    WriteBytes(EntryFile, EntryBytes(1, "Cool stuff &#128578; &#38;#65;", address));
+    const std::string category = "\xD0\xAF\xD0\xBD\xD0\xB4\xD0\xB5\xD0\xBA\xD1\x81";
+    const std::string name = "Cool stuff \xF0\x9F\x99\x82 &#65;";
+
+    const CliResult checked = RunCli({"check"});
+    EXPECT_EQ(checked.Status, 1);
+    EXPECT_EQ(LinesWith(checked.Out, category + " / " + name + " - http://" + address + ": 404 Not Found"), 1)
+        << checked.Out;
+    const CliResult json = RunCli({"check", "--json"});
+    EXPECT_EQ(LinesWith(json.Out, "\"" + category + "\""), 1) << json.Out;
+    EXPECT_EQ(LinesWith(json.Out, "\"" + name + "\""), 1) << json.Out;
+}
+
 TEST_F(CheckCommand, ADataFileThatCannotBeReadGivesStatusTwo)
 {
     std::filesystem::create_directory(CategoryFile);

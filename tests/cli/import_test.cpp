@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "catalogue/datafiles.h"
 #include "bookmarks/bookmarkfile.h"
@@ -60,7 +61,9 @@ TEST_F(CliTest, ImportsAFirefoxExport)
               "        {\n          \"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\",\n          \"address\": \"https://www.caf\xC3\xA9.example/\",\n"
               "          \"url\": \"https://www.caf\xC3\xA9.example/\"\n        },\n"
               "        {\n          \"name\": \"GCC\",\n          \"address\": \"gcc.gnu.org/\",\n"
-              "          \"url\": \"http://gcc.gnu.org/\"\n        }\n"
+              "          \"url\": \"http://gcc.gnu.org/\"\n        },\n"
+              "        {\n          \"name\": \"Stars \xE2\x98\x85 here\",\n          \"address\": \"https://emoji.example/\",\n"
+              "          \"url\": \"https://emoji.example/\"\n        }\n"
               "      ]\n    }\n  ]\n}\n");
     EXPECT_EQ(result.Err,
               "Skipped \"Recently Bookmarked\" (outside any folder): its address place:parent=toolbar_____&sort=12 "
@@ -71,12 +74,10 @@ TEST_F(CliTest, ImportsAFirefoxExport)
               "scheme \"javascript:\"; only http:// and https:// addresses can be stored.\n"
               "Skipped \"Notes\" (in Bookmarks Toolbar > Tools): its address file:///home/me/notes.txt has the "
               "scheme \"file:\"; only http:// and https:// addresses can be stored.\n"
-              "Skipped \"Stars \xE2\x98\x85 here\" (in Bookmarks Toolbar > Tools): its name cannot be stored, it "
-              "holds \"\xE2\x98\x85\" (U+2605), which Windows-1252 lacks.\n"
               "Made no category for the folder \"Empty\" (in Bookmarks Toolbar): it holds no links.\n"
               "Made no category for the folder \"Other Bookmarks\": it holds no links.\n"
-              "Added 6 links to 4 categories (4 of them new).\n"
-              "5 links were left out (see the messages above).\n");
+              "Added 7 links to 4 categories (4 of them new).\n"
+              "4 links were left out (see the messages above).\n");
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"Bookmarks Menu", "Local", "News", "Tools"}));
 }
@@ -312,10 +313,15 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
     const std::string longAddress = "long.example/" + std::string(300, 'p');
     const std::string folderName(55, 'F');
     const std::string secure = "https://" + std::string(247, 's');  // 255 with its scheme
-    const CliResult result = ImportItems(Folder(folderName, Link("http://" + longAddress, longName) +
-                                                                Link("http://accent.example", accented) +
-                                                                Link("http://" + std::string(255, 'u'), "Exact") +
-                                                                Link(secure, "Secure") + Link(secure + "/", "Longer")));
+    const std::string ya = "\xD0\xAF";             // stored as "&#1071;", 7 bytes
+    const std::string smile = "\xF0\x9F\x99\x82";  // stored as "&#128578;", 9 bytes
+    const CliResult result = ImportItems(
+        Folder(folderName, Link("http://" + longAddress, longName) + Link("http://accent.example", accented) +
+                               Link("http://" + std::string(255, 'u'), "Exact") + Link(secure, "Secure") +
+                               Link(secure + "/", "Longer") + Link("http://ya.example", std::string(43, 'y') + ya) +
+                               Link("http://ya2.example", std::string(44, 'z') + ya) +
+                               Link("http://" + std::string(246, 'e') + smile, "Smile") +
+                               Link("http://" + std::string(247, 'f') + smile, "Smile too far")));
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(LinesWith(result.Err, "Cut the name of \"" + longName + "\""), 1);
     EXPECT_EQ(LinesWith(result.Err, "Cut the address of \"" + longName + "\" (in " + folderName +
@@ -324,7 +330,14 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
     EXPECT_EQ(LinesWith(result.Err, "Cut the name of the folder \"" + folderName + "\" to its first 50 characters."),
               1);
     EXPECT_EQ(LinesWith(result.Err, "Cut the address of \"Longer\" (in " + folderName + ") to its first 255"), 1);
-    EXPECT_EQ(LinesWith(result.Err, "Cut"), 4) << result.Err;
+    // A reference that would reach past the limit is left out whole.
+    EXPECT_EQ(LinesWith(result.Err, "Cut the name of \"" + std::string(44, 'z') + ya + "\" (in " + folderName +
+                                        ") to its first 44 characters."),
+              1);
+    EXPECT_EQ(LinesWith(result.Err, "Cut the address of \"Smile too far\" (in " + folderName +
+                                        ") to its first 247 characters"),
+              1);
+    EXPECT_EQ(LinesWith(result.Err, "Cut"), 6) << result.Err;
 
     ResetCatalogue();
     LoadCategories({});
@@ -336,30 +349,91 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
     EXPECT_EQ(EntTable[3].URL.View(), std::string(255, 'u'));
     EXPECT_EQ(EntTable[4].URL.View(), secure);
     EXPECT_EQ(EntTable[5].URL.View(), secure);
+    EXPECT_EQ(EntTable[6].Name.View(), std::string(43, 'y') + "&#1071;");  // exactly 50 bytes
+    EXPECT_EQ(EntTable[7].Name.View(), std::string(44, 'z'));
+    EXPECT_EQ(EntTable[8].URL.View(), std::string(246, 'e') + "&#128578;");  // exactly 255 bytes
+    EXPECT_EQ(EntTable[9].URL.View(), std::string(247, 'f'));
 }
 
-TEST_F(CliTest, RefusesTextOutsideWindows1252PerLinkAndPerFolder)
+// Names and addresses in any script are kept (stored with references for the
+// characters Windows-1252 lacks); only control characters are refused.
+TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
 {
     const CliResult result = ImportItems(
         Folder("Mixed", Link("http://cjk.example", "\xE6\x97\xA5\xE6\x9C\xAC") +
                             Link("http://ok.example", "Fine \xE2\x82\xAC") +
                             Link("http://xn--emoji.example/\xF0\x9F\x98\x80", "Emoji address") +
+                            Link("http://amp.example", "&amp;#65; typed") +
                             Link("http://ctl.example", "Bell&#7;") +
-                            Link("http://c1.example", "C1 \xC2\x81")) +
+                            Link("http://c1.example", "C1 \xC2\x81") +
+                            Link("http://nel.example", "NEL \xC2\x85")) +
         Folder("\xE2\x98\x85 Stars", Link("http://s1.example", "S1") + Link("http://s2.example", "S2")));
     EXPECT_EQ(result.Status, 1) << result.Err;
     EXPECT_EQ(result.Err,
-              "Skipped \"\xE6\x97\xA5\xE6\x9C\xAC\" (in Mixed): its name cannot be stored, it holds "
-              "\"\xE6\x97\xA5\" (U+65E5), which Windows-1252 lacks.\n"
-              "Skipped \"Emoji address\" (in Mixed): its address cannot be stored, it holds "
-              "\"\xF0\x9F\x98\x80\" (U+1F600), which Windows-1252 lacks.\n"
               "Skipped \"Bell\\x07\" (in Mixed): its name cannot be stored, it holds a control character.\n"
               "Skipped \"C1 \\u0081\" (in Mixed): its name cannot be stored, it holds a control character.\n"
-              "Left out the folder \"\xE2\x98\x85 Stars\" with 2 links: its name cannot be stored, it holds "
-              "\"\xE2\x98\x85\" (U+2605), which Windows-1252 lacks.\n"
-              "Added 1 link to 1 category (1 of them new).\n"
-              "6 links were left out (see the messages above).\n");
-    EXPECT_EQ(RunCli({"list"}).Out, "Mixed\n  Fine \xE2\x82\xAC - http://ok.example\n");
+              "Skipped \"NEL \\u0085\" (in Mixed): its name cannot be stored, it holds a control character "
+              "(U+0085).\n"
+              "Added 6 links to 2 categories (2 of them new).\n"
+              "3 links were left out (see the messages above).\n");
+    EXPECT_EQ(RunCli({"list"}).Out, "\xE2\x98\x85 Stars\n  S1 - http://s1.example\n  S2 - http://s2.example\n"
+                                    "Mixed\n  \xE6\x97\xA5\xE6\x9C\xAC - http://cjk.example\n"
+                                    "  &#65; typed - http://amp.example\n"
+                                    "  Emoji address - http://xn--emoji.example/\xF0\x9F\x98\x80\n"
+                                    "  Fine \xE2\x82\xAC - http://ok.example\n");
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    EXPECT_GT(FindCatSlot("&#9733; Stars"), 0);
+    EXPECT_EQ(EntTable[1].Name.View(), "&#26085;&#26412;");
+    EXPECT_EQ(EntTable[3].URL.View(), "xn--emoji.example/&#128512;");
+    EXPECT_EQ(EntTable[4].Name.View(), "&#38;#65; typed");
+}
+
+// A real browser export holding titles in many scripts: every link comes in
+// and goes out again as it was; the one title longer than a name's 50 bytes
+// keeps the whole characters that fit.
+TEST_F(CliTest, ImportsEveryLinkOfAnExportInManyScriptsAndExportsThemBack)
+{
+    const std::string file = DataPath("chrome-many-scripts.html");
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8";
+    const std::string japaneseCut = japanese.substr(0, 6 * 3);  // six of its seven characters
+    const CliResult imported = RunCli({"import-bookmarks", file});
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    EXPECT_EQ(LinesWith(imported.Err, "Skipped"), 0) << imported.Err;
+    EXPECT_EQ(LinesWith(imported.Err, "Cut the name of \"" + japanese + "\""), 1) << imported.Err;
+    EXPECT_EQ(LinesWith(imported.Err, "to its first 6 characters."), 1) << imported.Err;
+    EXPECT_EQ(LinesWith(imported.Err, "Cut"), 1) << imported.Err;
+
+    const bookmarks::BookmarkFile original = bookmarks::ReadBookmarkFile(file);
+    std::set<std::pair<std::string, std::string>> expected;
+    for (const bookmarks::BookmarkLink& link : original.Links)
+        expected.insert({link.Title == japanese ? japaneseCut : link.Title, link.Href});
+    ASSERT_EQ(expected.size(), 8u);
+    EXPECT_EQ(expected.count({"\xD0\xAF\xD0\xBD\xD0\xB4\xD0\xB5\xD0\xBA\xD1\x81", "https://ya.ru/"}), 1u);
+    EXPECT_EQ(expected.count({"Cool stuff \xF0\x9F\x99\x82", "https://emoji.example/cool?tag=%F0%9F%99%82"}), 1u);
+
+    ASSERT_EQ(RunCli({"export-bookmarks", "out.html"}).Status, 0);
+    const bookmarks::BookmarkFile exported = bookmarks::ReadBookmarkFile("out.html");
+    std::set<std::pair<std::string, std::string>> back;
+    for (const bookmarks::BookmarkLink& link : exported.Links) back.insert({link.Title, link.Href});
+    EXPECT_EQ(back, expected);
+
+    // list and list --json give the characters as UTF-8.
+    const std::string listed = RunCli({"list"}).Out;
+    const std::string json = ListJson();
+    for (const auto& [title, href] : expected) {
+        EXPECT_EQ(LinesWith(listed, "  " + title + " - " + href), 1) << title;
+        EXPECT_EQ(LinesWith(json, "\"name\": \"" + title + "\""), 1) << title;
+    }
+    // Stored in the data file as Windows-1252 with references.
+    ResetCatalogue();
+    LoadCategories({});
+    LoadEntries();
+    EXPECT_EQ(EntTable[1].Name.View(), "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;");
+    EXPECT_EQ(EntTable[3].Name.View(), "&#321;\xF3" "d&#378; \x96 miasto");
+    EXPECT_EQ(EntTable[5].Name.View(), "&#26085;&#26412;&#35486;&#12398;&#12506;&#12540;");
+    EXPECT_EQ(EntTable[8].Name.View(), "Caf\xE9");
 }
 
 TEST_F(CliTest, AddsNothingBeyondTwentyCategoriesAndSavesWhatFits)

@@ -26,6 +26,7 @@ using test::ReadBytes;
 const std::string PageHead =
     "<HTML>\r\n"
     "<HEAD>\r\n"
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\r\n"
     "<TITLE>Linkfold Favorites Page</TITLE>\r\n"
     "<STYLE TYPE=\"text/css\">\r\n"
     "A {text-decoration:none; color:inherit; line-height:95%; font-size:7pt; font-family:Arial;}\r\n"
@@ -193,7 +194,7 @@ TEST_F(MenuPageTest, WorkedExampleIsWrittenByteForByte)
     EXPECT_TRUE(BuildMenuPage());
     const std::string written = ReadBytes(MenuFile);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(SplitCrLfLines(written).size(), 30u);
+    EXPECT_EQ(SplitCrLfLines(written).size(), 31u);
     EXPECT_EQ(CatalogueState(), before);
 }
 
@@ -201,7 +202,7 @@ TEST_F(MenuPageTest, PageWithoutLinksHasOnlyHeadAndFoot)
 {
     EXPECT_FALSE(BuildMenuPage()) << "no categories: no notice";
     EXPECT_EQ(ReadBytes(MenuFile), PageHead + PageFoot);
-    EXPECT_EQ(SplitCrLfLines(ReadBytes(MenuFile)).size(), 18u);
+    EXPECT_EQ(SplitCrLfLines(ReadBytes(MenuFile)).size(), 19u);
 
     AddCategory(1, "Empty");
     AddCategory(2, "Also empty");
@@ -311,7 +312,7 @@ TEST_F(MenuPageTest, LargestCatalogueGivesNinetySixCellsInTwentyFourRows)
     const std::string page = RenderMenuPage();
     const std::vector<std::string> cells = CellsOf(page);
     ASSERT_EQ(cells.size(), 96u);
-    EXPECT_EQ(SplitCrLfLines(page).size(), 10u + 24u * 12u + 8u);
+    EXPECT_EQ(SplitCrLfLines(page).size(), 11u + 24u * 12u + 8u);
     // Every link appears once; every cell is owned; groups alternate per category.
     std::size_t links = 0;
     for (std::size_t at = page.find("<A HREF="); at != std::string::npos; at = page.find("<A HREF=", at + 1))
@@ -336,6 +337,44 @@ TEST_F(MenuPageTest, NamesAndAddressesAreEscaped)
                         "Say &quot;hi&quot; &lt;b&gt;</A><BR><A HREF=\"http://plain1.example\">plain1</A>"),
               std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
+}
+
+// The catalogue stores a character Windows-1252 lacks as a numeric reference:
+// the page writes a well-formed one as it is, so the browser shows the
+// character, and escapes every other "&" as before. In an address a
+// reference to a character beyond ASCII goes out as its UTF-8, percent-encoded,
+// so that the browser asks for the character also in the query.
+TEST_F(MenuPageTest, StoredReferencesReachThePageAsTheirCharacters)
+{
+    struct Case {
+        const char* stored;
+        const char* text;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;", "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;",
+         "%D0%AF%D0%BD%D0%B4%D0%B5%D0%BA%D1%81"},
+        {"Cool stuff &#128578;", "Cool stuff &#128578;", "Cool stuff %F0%9F%99%82"},
+        {"Caf\xE9 &#x42F;", "Caf\xE9 &#x42F;", "Caf\xE9 %D0%AF"},
+        {"&#38;#65; typed", "&#38;#65; typed", "&#38;#65; typed"},
+        {"?q=&#1071;&amp;x=&#60;", "?q=&#1071;&amp;amp;x=&#60;", "?q=%D0%AF&amp;amp;x=&#60;"},
+        {"AT&T & &amp;", "AT&amp;T &amp; &amp;amp;", "AT&amp;T &amp; &amp;amp;"},
+        {"&#0; &#150; &#65 &#00000065; &#xD800;", "&amp;#0; &amp;#150; &amp;#65 &amp;#00000065; &amp;#xD800;",
+         "&amp;#0; &amp;#150; &amp;#65 &amp;#00000065; &amp;#xD800;"},
+        {"<&#60;>\"", "&lt;&#60;&gt;&quot;", "&lt;&#60;&gt;&quot;"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        AddCategory(++id, c.stored);
+        AddEntry(id, c.stored, std::string("example.org/") + c.stored);
+    }
+    const std::string page = RenderMenuPage();
+    for (const Case& c : cases) {
+        EXPECT_NE(page.find("BGCOLOR=RED>" + std::string(c.text) + "</TD>"), std::string::npos) << c.stored;
+        EXPECT_NE(page.find("<A HREF=\"http://example.org/" + std::string(c.address) + "\">" + c.text + "</A>"),
+                  std::string::npos)
+            << c.stored;
+    }
 }
 
 TEST_F(MenuPageTest, SecureAddressesAreWrittenWithTheirOwnScheme)

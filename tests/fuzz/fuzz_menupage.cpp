@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/cataloguetext.h"
 #include "catalogue/invariants.h"
 #include "catalogue/tables.h"
 #include "fuzzsupport.h"
@@ -72,13 +73,14 @@ bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix)
     return text.compare(at, prefix.size(), prefix) == 0;
 }
 
-// Text outside tags may hold no '>' and only the four entities the builder writes.
+// Text outside tags may hold no '>' and only the four entities the builder
+// writes and the numeric references the catalogue stores.
 void CheckText(std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '>' || text[i] == '"') fuzz::Broken("markup character in text");
         if (text[i] == '&' && !StartsWith(text, i, "&amp;") && !StartsWith(text, i, "&lt;") &&
-            !StartsWith(text, i, "&gt;") && !StartsWith(text, i, "&quot;"))
+            !StartsWith(text, i, "&gt;") && !StartsWith(text, i, "&quot;") && ReferenceAt(text, i) == 0)
             fuzz::Broken("bare ampersand in text");
     }
 }
@@ -86,7 +88,7 @@ void CheckText(std::string_view text)
 void CheckPage(std::string_view page, int anchors, int rows)
 {
     static constexpr std::string_view PageTags[] = {
-        "HTML", "/HTML", "HEAD", "/HEAD", "TITLE", "/TITLE", "STYLE", "/STYLE", "BODY", "/BODY",
+        "HTML", "/HTML", "HEAD", "/HEAD", "META", "TITLE", "/TITLE", "STYLE", "/STYLE", "BODY", "/BODY",
         "TABLE", "/TABLE", "TR", "/TR", "TD", "/TD", "FONT", "/FONT", "/A", "BR", "HR",
         "CENTER", "/CENTER", "I", "/I"};
     int opened = 0, closed = 0, rowTags = 0, cellTags = 0;

@@ -326,45 +326,46 @@ TEST_F(CategoryCommandsTest, DeletingOneOfTwoCategoriesWithOneIDLeavesTheOtherWi
     EXPECT_EQ(page.find("x1"), std::string::npos);
 }
 
-TEST_F(CategoryCommandsTest, NamesHoldOnlyCharactersTheDataFilesCanStore)
+TEST_F(CategoryCommandsTest, NamesInAnyScriptAreStoredAndOnlyInvisibleOnesWithoutAFormRefused)
 {
     Start();
     const struct {
-        const char* utf8;
-        const char* stored;  // Windows-1252 bytes; null when refused
-        const char* shownCharacter;
+        QString typed;
+        const char* stored;  // Windows-1252 bytes with references; null when refused
+        const char* refusedCharacter;
     } cases[] = {
-        {"\xe2\x82\xac uro", "\x80 uro", nullptr},           // the euro sign is in the set
-        {"Caf\xc3\xa9", "Caf\xe9", nullptr},
-        {"Greek \xce\xa9", nullptr, "\xce\xa9"},              // omega
-        {"Smile \xf0\x9f\x98\x80 x", nullptr, "\xf0\x9f\x98\x80"},  // outside the 16-bit range
+        {QString::fromUtf8("\xe2\x82\xac uro"), "\x80 uro", nullptr},  // the euro sign is in the set
+        {QString::fromUtf8("Caf\xc3\xa9"), "Caf\xe9", nullptr},
+        {QString::fromUtf8("Greek \xce\xa9"), "Greek &#937;", nullptr},                   // omega
+        {QString::fromUtf8("Smile \xf0\x9f\x98\x80 x"), "Smile &#128512; x", nullptr},  // outside the 16-bit range
+        {QStringLiteral("NEL ") + QChar(char16_t(0x85)) + "x", nullptr, "0085"},          // a control character
+        {QStringLiteral("half ") + QChar(char16_t(0xD83D)), nullptr, "D83D"},             // half a surrogate pair
     };
     for (const auto& c : cases) {
         messages.Forget();
         const std::int32_t before = CatCount;
         QWidget* focus = nullptr;
         modal.Expect([&](LfForm& f) {
-            TypeOver(frmCat->edtCat, QString::fromUtf8(c.utf8));
+            TypeOver(frmCat->edtCat, c.typed);
             Press(frmCat->btnOK);
             focus = f.focusWidget();
             if (f.isVisible()) Press(frmCat->btnCancel);
         });
         window->btnNewCat->click();
         if (c.stored) {
-            EXPECT_TRUE(messages.Shown().empty()) << c.utf8;
+            EXPECT_TRUE(messages.Shown().empty()) << c.stored;
             ASSERT_EQ(CatCount, before + 1);
             EXPECT_EQ(CatTable[window->lstCategory->ItemIndex() + 1].Name.View(), c.stored);
+            EXPECT_EQ(window->lstCategory->ItemText(window->lstCategory->ItemIndex()), c.typed);
             continue;
         }
-        EXPECT_EQ(CatCount, before) << c.utf8;
-        EXPECT_EQ(focus, frmCat->edtCat) << c.utf8;
-        ASSERT_EQ(messages.Shown().size(), 1u) << c.utf8;
-        const QString text = messages.Shown()[0].Text;
+        EXPECT_EQ(CatCount, before);
+        EXPECT_EQ(focus, frmCat->edtCat);
+        ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::Error);
-        EXPECT_TRUE(text.startsWith("The category name cannot hold the character \"" +
-                                    QString::fromUtf8(c.shownCharacter) + "\""))
-            << text.toStdString();
-        EXPECT_TRUE(text.contains("Windows-1252")) << text.toStdString();
+        EXPECT_EQ(messages.Shown()[0].Text, QStringLiteral("The category name cannot hold the invisible character "
+                                                           "U+%1. Please type it without that character.")
+                                                .arg(QString::fromLatin1(c.refusedCharacter)));
     }
     EXPECT_EQ(CheckInvariants(), "");
 }

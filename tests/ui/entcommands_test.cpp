@@ -94,8 +94,12 @@ TEST_F(EntryCommandsTest, TheDialogChecksNameThenAddressThenCharacters)
         {"n", "ftp://x", "Only web addresses can be kept", "edtURL"},
         {" ", " ", noURL, "edtURL"},
         {" ", "x", {}, nullptr},
-        {"Greek \xce\xa9", "example.org", "The entry name cannot hold the character \"\xce\xa9\"", "edtEnt"},
-        {"n", "example.org/\xf0\x9f\x98\x80", "The URL cannot hold the character \"\xf0\x9f\x98\x80\"", "edtURL"},
+        {"Greek \xce\xa9", "example.org", {}, nullptr},
+        {"n", "example.org/\xf0\x9f\x98\x80", {}, nullptr},
+        {"NEL \xc2\x85", "example.org", "The entry name cannot hold the invisible character U+0085", "edtEnt"},
+        {"n", "example.org/\xc2\x85", "The URL cannot hold the invisible character U+0085", "edtURL"},
+        {"\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9", "example.org",
+         "The entry name is too long: only its first 8 characters fit", "edtEnt"},
         {"Caf\xc3\xa9 \xe2\x82\xac", "b\xc3\xbc" "cher.example/\xe2\x82\xac", {}, nullptr},
     };
     for (const auto& c : cases) {

@@ -21,13 +21,25 @@ TEST_F(TextAndColourTest, CatalogueTextRoundTripsEveryDefinedByte)
     EXPECT_EQ(ToCatalogueText(text), bytes);
 }
 
-TEST_F(TextAndColourTest, TextOutsideTheCodePageIsRefusedNotReplaced)
+TEST_F(TextAndColourTest, TextOutsideTheCodePageIsStoredAsReferencesNotReplaced)
 {
-    for (const char* utf8 : {"\xc4\x81", "caf\xc3\xa9 \xe2\x86\x92", "\xf0\x9f\x98\x80"}) {
-        const QString text = QString::fromUtf8(utf8);
-        EXPECT_FALSE(IsCatalogueText(text)) << utf8;
-        EXPECT_THROW(ToCatalogueText(text), std::invalid_argument) << utf8;
+    const struct {
+        const char* utf8;
+        const char* stored;
+    } cases[] = {
+        {"\xc4\x81", "&#257;"},
+        {"caf\xc3\xa9 \xe2\x86\x92", "caf\xe9 &#8594;"},
+        {"\xf0\x9f\x98\x80", "&#128512;"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.utf8);
+        EXPECT_TRUE(IsCatalogueText(text)) << c.utf8;
+        EXPECT_EQ(ToCatalogueText(text), c.stored) << c.utf8;
+        EXPECT_EQ(FromCatalogueText(c.stored), text) << c.utf8;
     }
+    const QString lone(QChar(char16_t(0xD800)));
+    EXPECT_FALSE(IsCatalogueText(lone));
+    EXPECT_THROW(ToCatalogueText(lone), std::invalid_argument);
 }
 
 TEST_F(TextAndColourTest, LabelColoursReadBackAsSet)

@@ -1,6 +1,7 @@
 #include "ui/platform/textcodec.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <stdexcept>
 
 #include "catalogue/cataloguetext.h"
@@ -8,7 +9,7 @@
 namespace linkfold {
 namespace {
 
-// A lone surrogate has no character; Qt's UTF-8 would make it a stand-in
+// A lone surrogate is no character; Qt's UTF-8 would make it a stand-in
 // character, so it is refused before.
 ConvertedText Encoded(const QString& text)
 {
@@ -22,7 +23,10 @@ ConvertedText Encoded(const QString& text)
 QString FromCatalogueText(std::string_view bytes)
 {
     const std::string utf8 = CatalogueToUtf8(bytes);
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    // QString::fromUtf8 would drop a byte order mark at the start; a name may
+    // begin with one ("&#65279;") and must come back whole.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
 }
 
 std::string ToCatalogueText(const QString& text)
