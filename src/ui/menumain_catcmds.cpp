@@ -64,6 +64,7 @@ void TfrmMain::btnNewCatClick()
         if (lstCategory->ItemText(p) == name) CatSelIndex = p;
     FillCategoryList();
     FillEntryList(SelectedCatID());
+    CatalogueChanged();
 }
 
 void TfrmMain::btnEditCatClick()
@@ -74,12 +75,14 @@ void TfrmMain::btnEditCatClick()
     }
     const std::int32_t k = SelectedCatSlot();
     DlgCatName = CatTable[k].Name;
-    if (CategoryDialog().ShowModal() == LfForm::mrOk) SetCategoryName(CatTable[k], DlgCatName.View());
+    const bool renamed = CategoryDialog().ShowModal() == LfForm::mrOk;
+    if (renamed) SetCategoryName(CatTable[k], DlgCatName.View());
 
     // Cancel too: the list starts again at its first category.
     CatSelIndex = 0;
     FillCategoryList();
     FillEntryList(SelectedCatID());
+    if (renamed) CatalogueChanged();
 }
 
 void TfrmMain::btnDelCatClick()
@@ -111,6 +114,7 @@ void TfrmMain::btnDelCatClick()
     FillCategoryList();
     // With no category left, every link of id is deleted: an empty list.
     FillEntryList(CatCount > 0 ? SelectedCatID() : id);
+    CatalogueChanged();
 }
 
 } // namespace linkfold

@@ -1,8 +1,10 @@
 // The category dialog and the New, Edit and Delete commands of the category
 // list, worked through the real buttons of the window and the dialog.
 #include <QLabel>
+#include <filesystem>
 #include <limits>
 
+#include "catalogue/recovery.h"
 #include "catalogue/tables.h"
 #include "dialogdriver.h"
 #include "menupage/menupage.h"
@@ -64,6 +66,8 @@ TEST_F(CategoryCommandsTest, NewSelectsTheNewCategoryWhereverItSorts)
     for (const auto& c : cases) {
         WriteCategories({{4, "Delta"}, {7, "Beta"}});
         WriteEntries({{7, "b1"}, {4, "d1"}});
+        // The case before was never left: its change is not offered here.
+        std::filesystem::remove(RecoveryFile);
         NewWindow();
         Start();
         NewCategory(c.name);
