@@ -66,9 +66,9 @@ TEST_F(CategoryCommandsTest, NewSelectsTheNewCategoryWhereverItSorts)
     for (const auto& c : cases) {
         WriteCategories({{4, "Delta"}, {7, "Beta"}});
         WriteEntries({{7, "b1"}, {4, "d1"}});
+        NewWindow();
         // The case before was never left: its change is not offered here.
         std::filesystem::remove(RecoveryFile);
-        NewWindow();
         Start();
         NewCategory(c.name);
         EXPECT_EQ(Categories(), c.listed) << c.name;
