@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -115,6 +116,12 @@ void ClickCategory(int row)
     LfListBox* list = frmMain->lstCategory;
     const QRect rect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+double NinthDecile(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() * 9 / 10];
 }
 
 struct StallFigures {
@@ -209,9 +216,10 @@ int main(int argc, char** argv)
 
     const StallFigures stalls = CompareStalls(app, pairs);
     std::printf("event loop held up, longest across one command (%d of each):\n", pairs);
-    std::printf("  rename a link       %.2f ms (median %.2f)\n", Highest(stalls.edits), Median(stalls.edits));
-    std::printf("  select its category %.2f ms (median %.2f)\n", Highest(stalls.selections),
-                Median(stalls.selections));
+    std::printf("  rename a link       %.2f ms (median %.2f, 9 in 10 within %.2f)\n", Highest(stalls.edits),
+                Median(stalls.edits), NinthDecile(stalls.edits));
+    std::printf("  select its category %.2f ms (median %.2f, 9 in 10 within %.2f)\n", Highest(stalls.selections),
+                Median(stalls.selections), NinthDecile(stalls.selections));
     std::printf("edit / select = %.2f (medians); longest across an edit %.2f ms (goal < 50)\n",
                 Median(stalls.edits) / Median(stalls.selections), Highest(stalls.edits));
 
