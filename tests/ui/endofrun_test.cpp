@@ -198,12 +198,7 @@ protected:
     // with answer; the question it asked, if any.
     std::optional<ShownMessage> NewStart(int answer)
     {
-        window.reset();
-        frmMain = nullptr;
-        NewWindow();
-        ResetCatalogue();
-        ForgetLoad();
-        messages.Forget();
+        NewRun();
         // A cut-off load is reported first, with OK.
         if (GetParam().cutOffLoad) messages.Answer(1);
         messages.Answer(answer);
@@ -212,17 +207,6 @@ protected:
         for (const ShownMessage& m : messages.Shown())
             if (m.Kind == MessageKind::Choice) question = m;
         return question;
-    }
-    std::string ShownCatalogue()
-    {
-        std::string text;
-        for (int row = 0; row < window->lstCategory->Count(); ++row) {
-            ClickItem(window->lstCategory, row);
-            text += Categories()[row] + ":";
-            for (const std::string& link : Links()) text += " " + link;
-            text += "\n";
-        }
-        return text;
     }
     void CheckTheNextStarts()
     {
@@ -233,13 +217,13 @@ protected:
             EXPECT_FALSE(RecoveryPresent());
             EXPECT_FALSE(DataFilesUntouched());
             EXPECT_FALSE(NewStart(1));
-            EXPECT_EQ(ShownCatalogue(), changed);
+            EXPECT_EQ(CatalogueShown(), changed);
             break;
         case Outcome::Dropped:
             EXPECT_FALSE(RecoveryPresent());
             EXPECT_TRUE(DataFilesUntouched());
             EXPECT_FALSE(NewStart(1));
-            EXPECT_EQ(ShownCatalogue(), sample);
+            EXPECT_EQ(CatalogueShown(), sample);
             break;
         case Outcome::Offered: {
             EXPECT_TRUE(DataFilesUntouched());
@@ -247,15 +231,15 @@ protected:
             ASSERT_TRUE(question);
             EXPECT_EQ(question->Text,
                       "Linkfold did not close properly last time. Restore the 3 changes made then?");
-            EXPECT_EQ(ShownCatalogue(), changed);
+            EXPECT_EQ(CatalogueShown(), changed);
             EXPECT_TRUE(DataFilesUntouched());  // unsaved work until the next Exit
 
             question = NewStart(2);  // the record is still there: discard it now
             ASSERT_TRUE(question);
-            EXPECT_EQ(ShownCatalogue(), sample);
+            EXPECT_EQ(CatalogueShown(), sample);
             EXPECT_FALSE(RecoveryPresent());
             EXPECT_FALSE(NewStart(1));
-            EXPECT_EQ(ShownCatalogue(), sample);
+            EXPECT_EQ(CatalogueShown(), sample);
             break;
         }
         }

@@ -54,32 +54,11 @@ protected:
         window->lstEntry->SetItemIndex(1);  // museum, after gallery
         window->btnDelEnt->click();
     }
-    // A run that ends without being left: the window goes away, its
-    // recovery file stays. The next start runs on the same files.
+    // A run that ends without being left: its recovery file stays.
     void EndRunWithoutLeaving()
     {
         window->FlushRecovery();
-        window.reset();
-        frmMain = nullptr;
-        NewWindow();
-        ResetCatalogue();
-        ForgetLoad();
-        messages.Forget();
-    }
-    // The catalogue the window shows: its lists, every category's links.
-    std::string ShownCatalogue()
-    {
-        std::string text;
-        for (int row = 0; row < window->lstCategory->Count(); ++row) {
-            window->lstCategory->SetItemIndex(row);
-            window->lstCategoryClick();
-            text += ItemTexts(*window->lstCategory)[row] + ":";
-            for (const std::string& link : Links()) text += " " + link;
-            text += "\n";
-        }
-        window->lstCategory->SetItemIndex(0);
-        window->lstCategoryClick();
-        return text;
+        NewRun();
     }
     static std::optional<RecoveryRecord> Recorded()
     {
@@ -246,7 +225,7 @@ TEST_F(RecoveryTest, RestoreBringsBackTheChangesAsUnsavedWorkThatExitSaves)
     EXPECT_EQ(window->Entries->text(), "Entries (1)");
     EXPECT_TRUE(window->btnEditCat->isEnabled());
     EXPECT_TRUE(window->btnEditEnt->isEnabled());
-    EXPECT_EQ(ShownCatalogue(), changed);
+    EXPECT_EQ(CatalogueShown(), changed);
     EXPECT_EQ(CheckInvariants(), "");
     EXPECT_TRUE(DataFilesUntouched());
 
@@ -261,7 +240,7 @@ TEST_F(RecoveryTest, RestoreBringsBackTheChangesAsUnsavedWorkThatExitSaves)
     EndRunWithoutLeaving();
     Start();
     EXPECT_TRUE(messages.Shown().empty());
-    EXPECT_EQ(ShownCatalogue(), "Art: gallery\nNewer:\nNews: paper\nRecovered: saved link\n");
+    EXPECT_EQ(CatalogueShown(), "Art: gallery\nNewer:\nNews: paper\nRecovered: saved link\n");
 }
 
 TEST_F(RecoveryTest, DiscardRemovesTheRecordAndKeepsTheCatalogueAsSaved)
@@ -274,7 +253,7 @@ TEST_F(RecoveryTest, DiscardRemovesTheRecordAndKeepsTheCatalogueAsSaved)
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].Text, RestoreQuestion3);
     EXPECT_FALSE(RecoveryPresent());
-    EXPECT_EQ(ShownCatalogue(), sample);
+    EXPECT_EQ(CatalogueShown(), sample);
     EXPECT_TRUE(DataFilesUntouched());
 }
 
@@ -305,7 +284,7 @@ TEST_F(RecoveryTest, ChangesMadeOnOtherFilesAreNeverAppliedOverThem)
         EXPECT_TRUE(question.Text.startsWith(start)) << question.Text.toStdString();
         EXPECT_TRUE(question.Text.endsWith("\", or discard them?")) << question.Text.toStdString();
 
-        EXPECT_EQ(ShownCatalogue(), "Elsewhere: changed\n");
+        EXPECT_EQ(CatalogueShown(), "Elsewhere: changed\n");
         EXPECT_EQ(ReadBytes(CategoryFile), categories);
         EXPECT_FALSE(RecoveryPresent());
         std::vector<std::string> aside;
@@ -336,7 +315,7 @@ TEST_F(RecoveryTest, ARecordOfWorkThatWasSavedIsRemovedWithoutAQuestion)
     Start();
     EXPECT_TRUE(messages.Shown().empty());
     EXPECT_FALSE(RecoveryPresent());
-    EXPECT_EQ(ShownCatalogue(), changed);
+    EXPECT_EQ(CatalogueShown(), changed);
 }
 
 TEST_F(RecoveryTest, ARecordThatCannotBeReadIsNamedAndLeftAlone)
