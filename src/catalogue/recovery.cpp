@@ -65,6 +65,16 @@ std::uint64_t Checksum(std::string_view bytes)
     return hash.Value();
 }
 
+std::string ReadWhole(const char* path)
+{
+    File file = File::OpenForReading(path);
+    std::string bytes;
+    char buffer[64 * 1024];
+    while (const std::size_t got = file.ReadSome(buffer, sizeof buffer)) bytes.append(buffer, got);
+    file.Close();
+    return bytes;
+}
+
 // A data file as it is now: its bytes, or why there are none.
 struct DataFileState {
     enum { Missing, Unreadable, Read } Kind = Missing;
@@ -77,10 +87,7 @@ DataFileState ReadDataFile(const char* path)
     struct stat info;
     if (::stat(path, &info) != 0 && errno == ENOENT) return state;
     try {
-        File file = File::OpenForReading(path);
-        char buffer[64 * 1024];
-        while (const std::size_t got = file.ReadSome(buffer, sizeof buffer)) state.Bytes.append(buffer, got);
-        file.Close();
+        state.Bytes = ReadWhole(path);
         state.Kind = DataFileState::Read;
     } catch (const CatalogueError&) {
         state.Kind = DataFileState::Unreadable;
@@ -171,12 +178,7 @@ bool RecoveryPresent()
 
 RecoveryRecord ReadRecovery()
 {
-    std::string bytes;
-    File file = File::OpenForReading(RecoveryFile);
-    char buffer[64 * 1024];
-    while (const std::size_t got = file.ReadSome(buffer, sizeof buffer)) bytes.append(buffer, got);
-    file.Close();
-    std::optional<RecoveryRecord> record = DecodeRecovery(bytes);
+    std::optional<RecoveryRecord> record = DecodeRecovery(ReadWhole(RecoveryFile));
     if (!record) throw CatalogueError(std::string("Cannot read ") + RecoveryFile + ": it is not a whole record of changes");
     return *std::move(record);
 }

@@ -157,7 +157,8 @@ TEST_F(RecoveryTest, LeavingRemovesTheRecordAndAFailedOrRefusedExitKeepsIt)
         {"Exit, question cancelled", partialLoad, [this] { messages.Answer(2); }, exitClick, true,
          false},
         {"Exit, save fails", {},
-         [] {
+         [this] {
+             window->FlushRecovery();  // the hook is no one's while it is set
              SetFileFaultHook([](FileOp op, const std::string& name) {
                  return op == FileOp::Write && name == EntryFile ? ENOSPC : 0;
              });
@@ -171,7 +172,8 @@ TEST_F(RecoveryTest, LeavingRemovesTheRecordAndAFailedOrRefusedExitKeepsIt)
         {"without questions after a cut-off load", partialLoad, {},
          [](TfrmMain& w) { EXPECT_TRUE(w.EndWithoutQuestions()); }, true, false},
         {"without questions, save fails", {},
-         [] {
+         [this] {
+             window->FlushRecovery();
              SetFileFaultHook([](FileOp op, const std::string& name) {
                  return op == FileOp::Write && name == EntryFile ? ENOSPC : 0;
              });
@@ -192,8 +194,8 @@ TEST_F(RecoveryTest, LeavingRemovesTheRecordAndAFailedOrRefusedExitKeepsIt)
         if (c.setUp) c.setUp();
         messages.Forget();
         c.leave(*window);
-        SetFileFaultHook({});
         window->FlushRecovery();
+        SetFileFaultHook({});
         const std::optional<RecoveryRecord> record = Recorded();
         EXPECT_EQ(bool(record), c.recordStays);
         if (record) {
