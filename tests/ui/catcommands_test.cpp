@@ -416,6 +416,7 @@ TEST_F(RealBoxCategoryTest, OnlyOkGoesOnWithTheDeletion)
     for (const BoxAnswer& a : ConfirmationAnswers()) {
         WriteBytes("category.dat", CategoryBytes(1, "Art") + CategoryBytes(2, "News"));
         WriteBytes("entry.dat", EntryBytes(1, "museum", "m.org"));
+        std::filesystem::remove(RecoveryFile);  // the window before was never left
         TfrmMain window;
         frmMain = &window;
         window.ShowMainWindow();
