@@ -57,6 +57,7 @@ void RecoveryWrite() { WriteFileWhole(RecoveryFile, EncodeRecovery(RecordOfTable
 
 struct WriteFigures {
     double recovery, save, lowRatio, highRatio;
+    double encode;  // the part on the window's thread: the tables encoded
 };
 
 WriteFigures CompareWrites(int pairs)
@@ -79,7 +80,12 @@ WriteFigures CompareWrites(int pairs)
         saves.push_back(s);
         ratios.push_back(r / s);
     }
-    return {Median(recoveries), Median(saves), Lowest(ratios), Highest(ratios)};
+    std::vector<double> encodes;
+    std::size_t encoded = 0;
+    for (int i = 0; i < pairs; ++i)
+        encodes.push_back(bench::Elapsed<std::milli>([&] { encoded += EncodeRecovery(RecordOfTables(1, 1)).size(); }));
+    if (encoded == 0) std::abort();
+    return {Median(recoveries), Median(saves), Lowest(ratios), Highest(ratios), Median(encodes)};
 }
 
 // The longest lateness of a timer due every millisecond, per command.
@@ -213,6 +219,7 @@ int main(int argc, char** argv)
                 writes.save, pairs);
     std::printf("recovery / save = %.2f (pairs %.2f..%.2f; goal <= 1.2)\n", writes.recovery / writes.save,
                 writes.lowRatio, writes.highRatio);
+    std::printf("of the write, on the window's thread: the tables encoded, %.3f ms (median)\n", writes.encode);
 
     const StallFigures stalls = CompareStalls(app, pairs);
     std::printf("event loop held up, longest across one command (%d of each):\n", pairs);
