@@ -109,8 +109,8 @@ public:
 
 protected:
     // Every way of closing the window (Exit, the close box, the window
-    // manager, the end of the session) runs the exit sequence; when it fails
-    // or the user keeps the files, the window stays open.
+    // manager) runs the exit sequence; when it fails or the user keeps the
+    // files, the window stays open.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -131,12 +131,12 @@ private:
     // The run's changes are saved, or given up by the user: the file goes.
     void RecoveryLeft();
 
+    std::optional<DataFolderLock> folderLock_;
+    // Declared after the lock: its last write ends before the lock goes.
     std::unique_ptr<RecoveryWriter> recovery_;  // none while the run keeps no record
     std::uint64_t startFingerprint_ = 0;       // of the data files the changes are made on
     std::int32_t changes_ = 0;                 // commands that changed the catalogue since
     bool writeFailureShown_ = false;
-
-    std::optional<DataFolderLock> folderLock_;
     bool shown_ = false;    // the start-up sequence has run
     bool left_ = false;     // the exit sequence has completed since the window was shown
     bool exiting_ = false;  // the exit sequence is running (its question may be open)
