@@ -6,6 +6,7 @@
 #include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/ordering.h"
+#include "catalogue/recovery.h"
 #include "clierror.h"
 
 namespace linkfold::cli {
@@ -21,7 +22,16 @@ std::string InDataFolder(const std::string& message)
 DataFolderLock LockDataFolder()
 {
     try {
-        return DataFolderLock::Acquire();
+        DataFolderLock lock = DataFolderLock::Acquire();
+        // A window's unsaved work waits to be offered back: a change made now
+        // would keep it from ever being restored.
+        if (RecoveryPresent())
+            throw CommandError("The catalogue in " + WorkingFolderName() +
+                               " has unsaved changes of a Linkfold window that did not close properly, kept in " +
+                               WorkingFolderName() + "/" + RecoveryFile +
+                               ". Open Linkfold on that folder to restore or discard them, then try again. "
+                               "Nothing was changed.");
+        return lock;
     } catch (const FolderBusy& busy) {
         // Names the folder itself.
         throw CommandError(std::string(busy.what()) +

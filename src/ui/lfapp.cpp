@@ -8,6 +8,7 @@
 #include "ui/commandline.h"
 #include "ui/forms.h"
 #include "ui/platform/apptitle.h"
+#include "ui/runmain.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ int main(int argc, char* argv[])
     auto main = std::make_unique<linkfold::TfrmMain>();
     linkfold::frmMain = main.get();
 
-    // A catalogue that is open elsewhere was named in a box: nothing to run.
-    const int status = linkfold::frmMain->ShowMainWindow() ? app.exec() : NothingDone;
+    const int status = linkfold::RunMainWindow(app, *main);
     linkfold::DestroyCreatedForms();
     linkfold::frmMain = nullptr;
     return status;

@@ -7,9 +7,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <cstdio>
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
+#include "catalogue/recovery.h"
 #include "catalogue/tables.h"
 #include "menupage/menupage.h"
 #include "settings/colors.h"
@@ -23,6 +25,7 @@
 #include "ui/platform/listbox.h"
 #include "ui/platform/messageboxes.h"
 #include "ui/platform/screenplace.h"
+#include "ui/recoverywriter.h"
 
 namespace linkfold {
 
@@ -83,6 +86,8 @@ TfrmMain::TfrmMain(QWidget* parent)
     ConnectHandlers();
     FormCreate();
 }
+
+TfrmMain::~TfrmMain() = default;
 
 // Every control at its fixed place, in creation order; then the tab order.
 void TfrmMain::CreateControls()
@@ -218,6 +223,12 @@ void TfrmMain::FormShow()
     // reports say so in the same words: once is enough.
     if (!entryText.isEmpty() && entryText != categoryText) ShowErrorBox(entryText);
 
+    ShowFirstCategory();
+    OfferRecovery();
+}
+
+void TfrmMain::ShowFirstCategory()
+{
     if (lstCategory->ItemIndex() >= 0) {
         FillEntryList(SelectedCatID());
         lstCategory->SetItemIndex(0);
@@ -271,7 +282,42 @@ bool TfrmMain::ExitSequence()
         }
         SaveCatalogue();
     }
+    RecoveryLeft();
     return true;
+}
+
+bool TfrmMain::EndWithoutQuestions()
+{
+    if (!shown_ || left_) return true;
+    const auto tell = [](const std::string& text) { std::fprintf(stderr, "linkfold: %s\n", text.c_str()); };
+    const std::string kept = changes_ > 0 && recovery_
+                                 ? std::string(" The changes of this run are kept in ") + RecoveryFile +
+                                       " and offered at the next start."
+                                 : std::string();
+    bool saved = true;
+    try {
+        WriteDebugListing();
+    } catch (const std::exception& error) {
+        tell(error.what());
+    }
+    if (!chkSave->isChecked()) {
+        RecoveryLeft();
+    } else if (!CatalogueLoadedWhole()) {
+        FlushRecovery();
+        tell("Not all of the catalogue was loaded (" + LoadShortfall() + "), so it was not saved." + kept);
+    } else {
+        try {
+            SaveCatalogue();
+            RecoveryLeft();
+        } catch (const std::exception& error) {
+            FlushRecovery();
+            tell(ErrorReportText(error.what()).toStdString() + kept);
+            saved = false;
+        }
+    }
+    left_ = true;
+    hide();
+    return saved;
 }
 
 void TfrmMain::btnBuildClick()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "catalogue/folderlock.h"
@@ -18,11 +19,14 @@ class QPushButton;
 namespace linkfold {
 
 class LfListBox;
+class RecoveryWriter;
+struct RecoveryRecord;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
 
     // The program's run step: takes the data folder's lock, which the window
     // keeps until it is destroyed, runs the start-up sequence (FormShow) once,
@@ -100,10 +104,25 @@ public:
     // The Info message, with its two CR characters between the sentences.
     static QString InfoText();
 
+    // Every command that changes the catalogue ends here: the change is
+    // counted and the recovery file rewritten from the tables, on a thread
+    // of its own (menumain_recovery.cpp).
+    void CatalogueChanged();
+    // Waits until the recovery file holds the last change.
+    void FlushRecovery();
+
+    // The exit sequence for an end of the run that cannot ask anything (a
+    // signal to end, the end of the session): the listing, then the save
+    // when "Save File" is ticked. Where "Exit" would ask before a save that
+    // drops what was not loaded, the data files are kept, and so is the
+    // recovery file, for the next start. What fails is told on standard
+    // error. The window is left either way; false when the save failed.
+    bool EndWithoutQuestions();
+
 protected:
     // Every way of closing the window (Exit, the close box, the window
-    // manager, the end of the session) runs the exit sequence; when it fails
-    // or the user keeps the files, the window stays open.
+    // manager) runs the exit sequence; when it fails or the user keeps the
+    // files, the window stays open.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -113,8 +132,23 @@ private:
     // The listing, then the save when "Save File" is ticked. False when the
     // user chose to keep the files as they are; a failure throws.
     bool ExitSequence();
+    // The window opens on the first category with its links listed.
+    void ShowFirstCategory();
+
+    // The recovery file (menumain_recovery.cpp). At start-up, after the
+    // loads: the fingerprint of the files loaded, and the offer of the work
+    // of a run that did not end properly.
+    void OfferRecovery();
+    void RestoreRecovered(const RecoveryRecord& record);
+    // The run's changes are saved, or given up by the user: the file goes.
+    void RecoveryLeft();
 
     std::optional<DataFolderLock> folderLock_;
+    // Declared after the lock: its last write ends before the lock goes.
+    std::unique_ptr<RecoveryWriter> recovery_;  // none while the run keeps no record
+    std::uint64_t startFingerprint_ = 0;       // of the data files the changes are made on
+    std::int32_t changes_ = 0;                 // commands that changed the catalogue since
+    bool writeFailureShown_ = false;
     bool shown_ = false;    // the start-up sequence has run
     bool left_ = false;     // the exit sequence has completed since the window was shown
     bool exiting_ = false;  // the exit sequence is running (its question may be open)

@@ -65,6 +65,7 @@ void TfrmMain::btnNewCatClick()
         if (CatTable[p + 1].Name.View() == DlgCatName.View()) CatSelIndex = p;
     FillCategoryList();
     FillEntryList(SelectedCatID());
+    CatalogueChanged();
 }
 
 void TfrmMain::btnEditCatClick()
@@ -75,12 +76,14 @@ void TfrmMain::btnEditCatClick()
     }
     const std::int32_t k = SelectedCatSlot();
     DlgCatName = CatTable[k].Name;
-    if (CategoryDialog().ShowModal() == LfForm::mrOk) SetCategoryName(CatTable[k], DlgCatName.View());
+    const bool renamed = CategoryDialog().ShowModal() == LfForm::mrOk;
+    if (renamed) SetCategoryName(CatTable[k], DlgCatName.View());
 
     // Cancel too: the list starts again at its first category.
     CatSelIndex = 0;
     FillCategoryList();
     FillEntryList(SelectedCatID());
+    if (renamed) CatalogueChanged();
 }
 
 void TfrmMain::btnDelCatClick()
@@ -112,6 +115,7 @@ void TfrmMain::btnDelCatClick()
     FillCategoryList();
     // With no category left, every link of id is deleted: an empty list.
     FillEntryList(CatCount > 0 ? SelectedCatID() : id);
+    CatalogueChanged();
 }
 
 } // namespace linkfold

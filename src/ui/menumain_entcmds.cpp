@@ -82,6 +82,7 @@ void TfrmMain::btnNewEntClick()
     btnEditEnt->setEnabled(true);
     btnDelEnt->setEnabled(true);
     FillEntryList(CatTable[k].ID);
+    CatalogueChanged();
 }
 
 void TfrmMain::btnEditEntClick()
@@ -99,6 +100,7 @@ void TfrmMain::btnEditEntClick()
     SetEntryName(entry, DlgEntName.View());
     entry.URL.Assign(DlgEntURL.View());
     FillEntryList(SelectedCatID());
+    CatalogueChanged();
 }
 
 void TfrmMain::btnDelEntClick()
@@ -120,6 +122,7 @@ void TfrmMain::btnDelEntClick()
     else
         --CatTable[k].NumEntries;
     FillEntryList(SelectedCatID());
+    CatalogueChanged();
 }
 
 } // namespace linkfold

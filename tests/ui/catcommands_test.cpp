@@ -1,8 +1,10 @@
 // The category dialog and the New, Edit and Delete commands of the category
 // list, worked through the real buttons of the window and the dialog.
 #include <QLabel>
+#include <filesystem>
 #include <limits>
 
+#include "catalogue/recovery.h"
 #include "catalogue/tables.h"
 #include "dialogdriver.h"
 #include "menupage/menupage.h"
@@ -65,6 +67,8 @@ TEST_F(CategoryCommandsTest, NewSelectsTheNewCategoryWhereverItSorts)
         WriteCategories({{4, "Delta"}, {7, "Beta"}});
         WriteEntries({{7, "b1"}, {4, "d1"}});
         NewWindow();
+        // The case before was never left: its change is not offered here.
+        std::filesystem::remove(RecoveryFile);
         Start();
         NewCategory(c.name);
         EXPECT_EQ(Categories(), c.listed) << c.name;
@@ -413,6 +417,7 @@ TEST_F(RealBoxCategoryTest, OnlyOkGoesOnWithTheDeletion)
     for (const BoxAnswer& a : ConfirmationAnswers()) {
         WriteBytes("category.dat", CategoryBytes(1, "Art") + CategoryBytes(2, "News"));
         WriteBytes("entry.dat", EntryBytes(1, "museum", "m.org"));
+        std::filesystem::remove(RecoveryFile);  // the window before was never left
         TfrmMain window;
         frmMain = &window;
         window.ShowMainWindow();

@@ -86,6 +86,19 @@ protected:
     }
     std::vector<std::string> Categories() const { return ItemTexts(*window->lstCategory); }
     std::vector<std::string> Links() const { return ItemTexts(*window->lstEntry); }
+    // Every category of the list with its links, one line each ("Art: a b"),
+    // as a person sees them by clicking each in turn.
+    std::string CatalogueShown()
+    {
+        std::string text;
+        for (int row = 0; row < window->lstCategory->Count(); ++row) {
+            ClickItem(window->lstCategory, row);
+            text += Categories()[row] + ":";
+            for (const std::string& link : Links()) text += " " + link;
+            text += "\n";
+        }
+        return text;
+    }
 
     ModalSeam modal;
 };

@@ -1,7 +1,9 @@
 // The link dialog and the New, Edit and Delete commands of the link list,
 // worked through the real buttons of the window and the dialog.
 #include <QLabel>
+#include <filesystem>
 
+#include "catalogue/recovery.h"
 #include "catalogue/tables.h"
 #include "dialogdriver.h"
 
@@ -372,6 +374,7 @@ TEST_F(RealBoxEntryTest, OnlyOkGoesOnWithTheDeletion)
     for (const BoxAnswer& a : ConfirmationAnswers()) {
         WriteBytes("category.dat", CategoryBytes(1, "Art"));
         WriteBytes("entry.dat", EntryBytes(1, "museum", "m.org") + EntryBytes(1, "gallery", "g.org"));
+        std::filesystem::remove(RecoveryFile);  // the window before was never left
         TfrmMain window;
         frmMain = &window;
         window.ShowMainWindow();

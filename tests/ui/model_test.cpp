@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -18,6 +19,8 @@
 
 #include "catalogue/datafiles.h"
 #include "catalogue/invariants.h"
+#include "catalogue/recovery.h"
+#include "catalogue/records.h"
 #include "dialogdriver.h"
 #include "menupage/menupage.h"
 #include "ui/colorswatch.h"
@@ -63,6 +66,7 @@ struct Model {
     bool editDelCatEnabled = false;
     TColor color1 = DefaultColor1, color2 = DefaultColor2, linkColor = DefaultLinkColor;
     bool previewText2Set = false;  // lblColor2's text colour follows LinkColor after Options
+    int changes = 0;  // commands of the run that changed the catalogue: the recovery file's count
 
     void SortCategories()
     {
@@ -179,6 +183,8 @@ std::string ModelPage(const Model& model)
 
 class ModelRun : public DialogTest {
 protected:
+    static constexpr int RecoveryLookEvery = 10;
+
     std::mt19937 rng;
     Model model;
     Model saved;  // what the data files hold
@@ -238,6 +244,7 @@ protected:
         window->btnNewCat->click();
         if (kept.empty()) return;  // refused in the dialog, then left by the seam's Cancel
         model.categories.push_back({++model.lastId, kept});
+        ++model.changes;
         model.editDelCatEnabled = true;
         if (model.categories.size() == MaxCats) model.newCatEnabled = false;
         model.SortCategories();
@@ -263,7 +270,10 @@ protected:
             Press(ok ? frmCat->btnOK : frmCat->btnCancel);
         });
         window->btnEditCat->click();
-        if (ok) model.categories[model.selected].name = name;
+        if (ok) {
+            model.categories[model.selected].name = name;
+            ++model.changes;
+        }
         model.ShowFirstCategory();
     }
 
@@ -281,6 +291,7 @@ protected:
         if (!ok) return;
         const std::int32_t id = model.categories[model.selected].id;
         model.categories.erase(model.categories.begin() + model.selected);
+        ++model.changes;
         for (ModelLink& l : model.links)
             if (l.catId == id) l.deleted = true;
         if (model.categories.empty()) model.editDelCatEnabled = false;
@@ -309,6 +320,7 @@ protected:
         if (name.empty() || !kept) return;
         const std::int32_t id = model.categories[model.selected].id;
         model.links.push_back({id, name.substr(0, 50), *kept});
+        ++model.changes;
         model.FillEntryList(id);
     }
 
@@ -334,6 +346,7 @@ protected:
         ModelLink& link = model.links[model.view[model.linkSelected]];
         link.name = name.substr(0, 50);
         link.url = *kept;
+        ++model.changes;
         model.FillEntryList(model.categories[model.selected].id);
     }
 
@@ -350,6 +363,7 @@ protected:
         window->btnDelEnt->click();
         if (!ok) return;
         model.links[model.view[model.linkSelected]].deleted = true;
+        ++model.changes;
         model.FillEntryList(model.categories[model.selected].id);
     }
 
@@ -463,6 +477,26 @@ protected:
                        std::string(EntTable[i].URL.View()) + "\n";
         return out;
     }
+    // The catalogue the recovery file holds, as Snapshot() shows the tables.
+    static std::string RecoveredSnapshot(const RecoveryRecord& record)
+    {
+        std::string out;
+        for (std::size_t at = 0; at < record.Categories.size(); at += CategoryRecordSize) {
+            CategoryRecord bytes;
+            std::memcpy(bytes.data(), record.Categories.data() + at, bytes.size());
+            TCategory c;
+            DecodeCategory(bytes, c);
+            out += std::to_string(c.ID) + " " + std::string(c.Name.View()) + "\n";
+        }
+        for (std::size_t at = 0; at < record.Entries.size(); at += EntryRecordSize) {
+            EntryRecord bytes;
+            std::memcpy(bytes.data(), record.Entries.data() + at, bytes.size());
+            TEntry e;
+            DecodeEntry(bytes, e);
+            out += std::to_string(e.CatID) + " " + std::string(e.Name.View()) + " " + std::string(e.URL.View()) + "\n";
+        }
+        return out;
+    }
     static std::string SavedSnapshot(const Model& m)
     {
         std::string out;
@@ -517,6 +551,19 @@ protected:
         ASSERT_EQ(LabelTextColor(window->lblColor1), model.linkColor) << where;
         if (model.previewText2Set) {
             ASSERT_EQ(LabelTextColor(window->lblColor2), model.linkColor) << where;
+        }
+
+        // The recovery file holds the run's changes as a save would write them.
+        // Each look waits for the disk, so it is looked at every few steps.
+        if (step % RecoveryLookEvery == 0) {
+            window->FlushRecovery();
+            if (model.changes == 0) {
+                ASSERT_FALSE(RecoveryPresent()) << where;
+            } else {
+                const RecoveryRecord record = ReadRecovery();
+                ASSERT_EQ(record.Changes, model.changes) << where;
+                ASSERT_EQ(RecoveredSnapshot(record), SavedSnapshot(model.Saved())) << where;
+            }
         }
 
         // No box but the ones a refusal or a question explains; none reports a failure.

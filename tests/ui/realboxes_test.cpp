@@ -88,6 +88,44 @@ TEST(RealBoxesTest, AQuestionThatCouldLoseDataDefaultsToCancel)
     }
 }
 
+// A choice's first answer loses nothing: Enter, Esc and the close box give it.
+TEST(RealBoxesTest, AChoiceDefaultsToItsFirstAnswerAndOnlyTheSecondButtonGivesTheSecond)
+{
+    ASSERT_EQ(MessageSeam::Installed(), nullptr);
+    const auto pressNamed = [](const char* text) {
+        return [text](QMessageBox& b) {
+            for (QAbstractButton* button : b.buttons())
+                if (button->text() == text) QTest::mouseClick(button, Qt::LeftButton);
+        };
+    };
+    const struct {
+        const char* how;
+        std::function<void(QMessageBox&)> answer;
+        int result;
+    } cases[] = {
+        {"Enter", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Return); }, 1},
+        {"Esc", [](QMessageBox& b) { QTest::keyClick(&b, Qt::Key_Escape); }, 1},
+        {"close box", [](QMessageBox& b) { b.close(); }, 1},
+        {"Restore", pressNamed("Restore"), 1},
+        {"Discard", pressNamed("Discard"), 2},
+    };
+    for (const auto& c : cases) {
+        Seen seen;
+        QStringList buttons;
+        const auto answer = [&](QMessageBox& b) {
+            for (QAbstractButton* button : b.buttons()) buttons << button->text();
+            c.answer(b);
+        };
+        EXPECT_EQ(Answered([] { return ShowChoiceBox("Restore them?", "Restore", "Discard"); }, answer, seen),
+                  c.result)
+            << c.how;
+        EXPECT_EQ(seen.caption, "Linkfold");
+        EXPECT_EQ(seen.icon, QMessageBox::Question);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Discard", "Restore"})) << c.how;
+    }
+}
+
 TEST(RealBoxesTest, ThePlainBoxShowsCarriageReturnsAsLineBreaks)
 {
     Seen seen;

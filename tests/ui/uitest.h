@@ -79,6 +79,18 @@ protected:
     }
     // The program's run step: the start-up sequence, then the window shows.
     void Start() { window->ShowMainWindow(); }
+    // The window of the next run on the same folder, not yet started: the
+    // window of this one goes without being left (as when the program is
+    // killed), and the tables are as at a program's start.
+    void NewRun()
+    {
+        window.reset();
+        frmMain = nullptr;
+        NewWindow();
+        ResetCatalogue();
+        ForgetLoad();
+        messages.Forget();
+    }
 
     static void WriteCategories(const std::vector<std::pair<int, std::string>>& categories)
     {

@@ -60,6 +60,22 @@ int ShowErrorReport(const QString& text)
                 QString::fromLatin1(ApplicationTitle), text, false);
 }
 
+int ShowChoiceBox(const QString& text, const QString& first, const QString& second)
+{
+    const QString caption = QString::fromLatin1(ApplicationTitle);
+    if (MessageSeam* seam = MessageSeam::Installed())
+        return seam->Take(MessageKind::Choice, caption, text, 1, {first, second});
+
+    QMessageBox box(QMessageBox::Question, caption, TextForDisplay(text));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* firstButton = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* secondButton = box.addButton(second, QMessageBox::DestructiveRole);
+    box.setDefaultButton(firstButton);
+    box.setEscapeButton(firstButton);
+    box.exec();
+    return box.clickedButton() == secondButton ? 2 : 1;
+}
+
 QString TextForDisplay(const QString& text)
 {
     QString shown = text;

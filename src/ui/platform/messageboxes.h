@@ -17,6 +17,10 @@ int ShowErrorBox(const QString& text);     // "Error", error icon, "OK"
 int ShowConfirmBox(const QString& text, ConfirmDefault defaultButton = ConfirmDefault::Ok);
 int ShowPlainBox(const QString& text);     // application title, no icon, "OK"
 int ShowErrorReport(const QString& text);  // application title, error icon, "OK"
+// Application title, question icon, two buttons named first and second:
+// 1 for first, 2 for second. The first is the default, and Esc or closing the
+// box gives it too, so it must be the answer that loses nothing.
+int ShowChoiceBox(const QString& text, const QString& first, const QString& second);
 
 // The program breaks lines with lone CR characters; Qt breaks only on LF.
 // For showing only: the program's texts keep their CRs.

@@ -11,7 +11,8 @@ MessageSeam::~MessageSeam() { installed = previous_; }
 
 MessageSeam* MessageSeam::Installed() { return installed; }
 
-int MessageSeam::Take(MessageKind kind, const QString& caption, const QString& text, int defaultResult)
+int MessageSeam::Take(MessageKind kind, const QString& caption, const QString& text, int defaultResult,
+                      const QStringList& buttons)
 {
     const bool scripted = !answers_.empty();
     int result = defaultResult;
@@ -19,7 +20,7 @@ int MessageSeam::Take(MessageKind kind, const QString& caption, const QString& t
         result = answers_.front();
         answers_.pop_front();
     }
-    shown_.push_back({kind, caption, text, scripted, defaultResult});
+    shown_.push_back({kind, caption, text, scripted, defaultResult, buttons});
     return result;
 }
 

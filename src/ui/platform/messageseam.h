@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <vector>
 
@@ -13,6 +14,7 @@ enum class MessageKind {
     Confirm,      // caption "Confirm", question icon, "OK" and "Cancel" (either the default)
     Plain,        // caption "Linkfold", no icon, "OK"
     ErrorReport,  // caption "Linkfold", error icon, "OK": an error a command ended with
+    Choice,       // caption "Linkfold", question icon, two buttons the program names
 };
 
 struct ShownMessage {
@@ -21,6 +23,7 @@ struct ShownMessage {
     QString Text;      // exactly as the program built it
     bool Scripted;     // answered from the queue rather than by the default
     int DefaultResult; // the result of the box's default button: 1 = OK, 2 = Cancel
+    QStringList Buttons = {};  // a choice's buttons, the first giving 1
 };
 
 // While one exists, no box is shown: each takes the next queued answer, or,
@@ -40,8 +43,10 @@ public:
 
     static MessageSeam* Installed();
     // Records the box and gives its result; defaultResult is what its
-    // default button gives (1 = OK, 2 = Cancel).
-    int Take(MessageKind kind, const QString& caption, const QString& text, int defaultResult);
+    // default button gives (1 = OK, 2 = Cancel; for a choice, 1 = its first
+    // button).
+    int Take(MessageKind kind, const QString& caption, const QString& text, int defaultResult,
+             const QStringList& buttons = {});
 
 private:
     std::deque<int> answers_;
