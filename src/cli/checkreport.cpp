@@ -35,7 +35,6 @@ const char* FailureName(CheckOutcome::Failure what)
     return "other";
 }
 
-const char* Links(std::size_t n) { return n == 1 ? " link" : " links"; }
 
 std::string LinkName(const CheckedLink& link)
 {
@@ -71,14 +70,9 @@ void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<Check
         if (link.UpgradedTo) out << "Upgraded " << LinkName(link) << " to " << Printable(*link.UpgradedTo) << '\n';
     out << std::flush;
 
-    err << "Checked " << links.size() << Links(links.size());
-    if (totals.LeftOut > 0) err << " (" << totals.LeftOut << " left out)";
-    err << ": " << links.size() - notFine << " fine";
-    if (moved > 0) err << " (" << moved << " moved permanently)";
-    err << ", " << notFine << " not fine";
-    if (upgraded > 0) err << ", " << upgraded << " upgraded to https";
-    if (!totals.CertificatesChecked) err << "; certificates were not checked (--insecure)";
-    err << ".\n";
+    err << linkcheck::SummaryText({links.size(), totals.LeftOut, links.size() - notFine, moved, upgraded,
+                        totals.CertificatesChecked})
+        << '\n';
 }
 
 void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals)

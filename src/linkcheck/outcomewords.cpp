@@ -50,4 +50,16 @@ std::string OutcomeText(const CheckOutcome& outcome, long timeoutMs)
     return move + outcome.FinalUrl + ": " + text;
 }
 
+std::string SummaryText(const CheckCounts& counts)
+{
+    std::string text = "Checked " + std::to_string(counts.Checked) + (counts.Checked == 1 ? " link" : " links");
+    if (counts.LeftOut > 0) text += " (" + std::to_string(counts.LeftOut) + " left out)";
+    text += ": " + std::to_string(counts.Fine) + " fine";
+    if (counts.Moved > 0) text += " (" + std::to_string(counts.Moved) + " moved permanently)";
+    text += ", " + std::to_string(counts.Checked - counts.Fine) + " not fine";
+    if (counts.Upgraded > 0) text += ", " + std::to_string(counts.Upgraded) + " upgraded to https";
+    if (!counts.CertificatesChecked) text += "; certificates were not checked (--insecure)";
+    return text + ".";
+}
+
 } // namespace linkfold::linkcheck

@@ -1,6 +1,7 @@
 // What happened to a link, in the words every report of a check uses.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "checkoutcome.h"
@@ -12,5 +13,19 @@ namespace linkfold::linkcheck {
 // server or libcurl said stands in them as it came: a terminal shows them
 // escaped.
 std::string OutcomeText(const CheckOutcome& outcome, long timeoutMs);
+
+// What a whole check came to.
+struct CheckCounts {
+    std::size_t Checked = 0;
+    std::size_t LeftOut = 0;   // links of the catalogue the user's choice left out
+    std::size_t Fine = 0;
+    std::size_t Moved = 0;     // of the fine ones: moved permanently, worth an update
+    std::size_t Upgraded = 0;  // rewritten to https
+    bool CertificatesChecked = true;
+};
+
+// The summary every report of a check ends with: "Checked 9 links: 5 fine
+// (1 moved permanently), 4 not fine, 1 upgraded to https."
+std::string SummaryText(const CheckCounts& counts);
 
 } // namespace linkfold::linkcheck

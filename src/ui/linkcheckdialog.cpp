@@ -128,6 +128,7 @@ void LinkCheckDialog::StartCheck()
     targets_ = linkcheck::CheckTargets(ReadableCatalogue(LinkOrder::AsPage));
     checked_ = 0;
     notFine_ = 0;
+    moved_ = 0;
     offers_.clear();
     lstResults->clear();
     ShowOffer();
@@ -166,7 +167,10 @@ void LinkCheckDialog::LinkChecked(int index, const CheckOutcome& outcome)
         ShowOffer();
     }
     if (!outcome.Fine()) ++notFine_;
-    if (outcome.Fine() && !https) return;
+    if (outcome.MovedPermanently()) ++moved_;
+    // A link that moved for good is fine, but worth an Edit: it is listed as
+    // the command line suggests it.
+    if (outcome.Fine() && !https && !outcome.MovedPermanently()) return;
 
     auto* row = new QTreeWidgetItem({Text(target.Category), Text(target.Name), Text(target.Url),
                                      Text(linkcheck::OutcomeText(outcome, timeoutMs_))});
@@ -187,7 +191,9 @@ QString LinkCheckDialog::Summary() const
     const QString counts = QStringLiteral("%1 fine, %2 not fine.").arg(checked_ - notFine_).arg(notFine_);
     if (checked_ < all)
         return QStringLiteral("Stopped. Checked %1 of %2: ").arg(checked_).arg(Links(all)) + counts;
-    return QStringLiteral("Checked %1: ").arg(Links(all)) + counts;
+    const auto checked = static_cast<std::size_t>(checked_);
+    return Text(linkcheck::SummaryText({checked, 0, checked - static_cast<std::size_t>(notFine_),
+                                        static_cast<std::size_t>(moved_), 0, true}));
 }
 
 void LinkCheckDialog::btnStopClick()
@@ -240,6 +246,8 @@ void LinkCheckDialog::btnHttpsClick()
     }
     offers_.clear();
     ShowOffer();
+    // Like an Edit: the recovery record takes the change.
+    if (written > 0) main_.CatalogueChanged();
     // The link list's copies hold the addresses that Edit shows.
     if (written > 0 && main_.lstCategory->ItemIndex() >= 0) {
         const int selected = main_.lstEntry->ItemIndex();

@@ -81,6 +81,7 @@ private:
     long timeoutMs_ = 0;
     int checked_ = 0;
     int notFine_ = 0;
+    int moved_ = 0;  // of the fine ones: moved permanently
     std::vector<Offer> offers_;
 };
 

@@ -11,10 +11,11 @@
 #include <map>
 #include <sstream>
 
+#include "catalogue/recovery.h"
 #include "catalogue/tables.h"
 #include "cli/cli.h"
 #include "dialogdriver.h"
-#include "linkcheck/loopbacksocket.h"
+#include "linkcheck/loopbackservers.h"
 #include "loopbacksite.h"
 #include "ui/linkcheckdialog.h"
 
@@ -132,20 +133,31 @@ protected:
     linkcheck::CheckLimits savedLimits_;
 };
 
-// The command line's report on the same files, split into its result lines
-// (sorted) and its summary.
-std::pair<Lines, std::string> CommandLineReport(const std::vector<std::string>& args)
+// The command line's report on the same files: its lines of links that are
+// not fine (sorted), its list of links that moved permanently, and its summary.
+struct CommandLineReport {
+    Lines NotFine;
+    Lines Moved;
+    std::string Summary;
+};
+
+CommandLineReport ReportOfCommandLine(const std::vector<std::string>& args)
 {
     std::ostringstream out, err;
     cli::RunCli(args, out, err);
-    Lines lines;
+    CommandLineReport report;
     std::istringstream text(out.str());
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    if (lines.empty()) return {};
-    const std::string summary = lines.back();
-    lines.pop_back();
-    std::sort(lines.begin(), lines.end());
-    return {lines, summary};
+    bool moved = false;
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("Moved permanently", 0) == 0)
+            moved = true;
+        else
+            (moved ? report.Moved : report.NotFine).push_back(line);
+    }
+    std::sort(report.NotFine.begin(), report.NotFine.end());
+    std::istringstream summary(err.str());
+    for (std::string line; std::getline(summary, line);) report.Summary = line;
+    return report;
 }
 
 TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
@@ -158,25 +170,32 @@ TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
                     {"Old", {"Gone " + at + "/missing", "Nowhere nowhere.test/page",
                              "Refused " + At("site.test", closed) + "/"}}});
     // The command line first: its load takes the tables, the window's start loads them again.
-    const auto [expected, summary] = CommandLineReport({"check", "--timeout", "2"});
-    ASSERT_EQ(expected.size(), 6u) << summary;
+    const CommandLineReport report = ReportOfCommandLine({"check", "--timeout", "2"});
+    ASSERT_EQ(report.NotFine.size(), 5u) << report.Summary;
     WindowCheckLimits().TimeoutMs = 2000;
     Start();
 
     VerifyToTheEnd();
+    // The links that are not fine as the command line says them, and the one
+    // that moved for good (fine, but worth an Edit) as its suggestion.
+    const std::string url = "http://" + at;
+    const std::string moved = "Web / Elsewhere - " + url + "/elsewhere: moved permanently to " + url + "/ok: 200 OK";
+    EXPECT_EQ(report.Moved, Lines{"  Web / Elsewhere - " + url + "/elsewhere -> " + url + "/ok"});
+    Lines expected = report.NotFine;
+    expected.push_back(moved);
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Results(), expected);
-    EXPECT_EQ(Dialog().lblStatus->text().toStdString(), summary);
-    EXPECT_EQ(summary, "Checked 7 links: 1 fine, 6 not fine.");
+    EXPECT_EQ(Dialog().lblStatus->text().toStdString(), report.Summary);
+    EXPECT_EQ(report.Summary, "Checked 7 links: 2 fine (1 moved permanently), 5 not fine.");
     EXPECT_EQ(Dialog().prgChecked->text(), "Checked 7 of 7");
     EXPECT_FALSE(Dialog().btnStop->isEnabled());
     // Not only the same as the command line, but what happened.
-    const std::string url = "http://" + at;
     for (const std::string& line :
          Lines{"Old / Gone - " + url + "/missing: 404 Not Found", "Old / Nowhere - http://nowhere.test/page: the name does not resolve",
           "Old / Refused - http://" + At("site.test", closed) + "/: the connection was refused",
-          "Web / Elsewhere - " + url + "/elsewhere: moved permanently to " + url + "/ok: 200 OK",
-          "Web / Slow - http://" + At("slow.test", silent) + "/: no answer within 2 s"})
-        EXPECT_NE(std::find(expected.begin(), expected.end(), line), expected.end()) << line;
+          "Web / Moved - " + url + "/moved: moved permanently to https://site.test/moved: the connection was refused",
+          "Web / Slow - http://" + At("slow.test", silent) + "/: no answer within 2 s (tried 2 times)"})
+        EXPECT_NE(std::find(report.NotFine.begin(), report.NotFine.end(), line), report.NotFine.end()) << line;
     const Lines agents = site.UserAgents();
     ASSERT_FALSE(agents.empty());
     for (const std::string& agent : agents) EXPECT_EQ(agent, "Linkfold/" LINKFOLD_VERSION " (link check)");
@@ -280,14 +299,41 @@ TEST_F(StoppedVerifyTest, ClosingTheMainWindowDuringACheckRunsTheExitSequenceAnd
     EXPECT_EQ(ReadBytes("entry.dat").size(), 39u * 312u);
 }
 
-TEST_F(VerifyTest, TheHttpsOfferChangesOnlyTheVerifiedLinksStillAsCheckedAndSavesNothingBeforeExit)
+// The site's links stored without a port, as most are: port 80 is the plain
+// site and port 443 a TLS site with a certificate the check is told to
+// trust, where every path answers 200 but "/moved-gone" (404); nothing
+// listens on port 443 of "closed.test".
+class HttpsOfferTest : public VerifyTest {
+protected:
+    void SetUp() override
+    {
+        VerifyTest::SetUp();
+        linkcheck::SetNameResolution([this](const std::string& host) {
+            linkcheck::Resolution to = LoopbackNames(host);
+            const int tls = host == "closed.test" ? refusingPort_ : tlsSite_.Port();
+            to.Ports = {{"80", std::to_string(site.Port())}, {"443", std::to_string(tls)}};
+            return to;
+        });
+        WriteBytes("trusted.pem", certificate_.Pem());
+        WindowCheckLimits().CaFile = std::filesystem::absolute("trusted.pem").string();
+    }
+
+    TestCertificate certificate_{{"site.test", "closed.test"}};
+    Site tlsSite_{[](const httplib::Request& q, httplib::Response& r) { r.status = q.path == "/moved-gone" ? 404 : 200; },
+                  &certificate_};
+    int refusingPort_ = RefusingPort();
+};
+
+TEST_F(HttpsOfferTest, ChangesOnlyTheVerifiedLinksStillAsCheckedAndSavesNothingBeforeExit)
 {
-    const std::string at = site.At("site.test");
-    WriteCatalogue({{"Web", {"Moved " + at + "/moved", "Moved308 " + at + "/moved308", "Edited " + at + "/moved-edited",
-                             "Elsewhere " + at + "/elsewhere", "Brief " + at + "/brief", "Fine " + at + "/ok"}}});
+    WriteCatalogue({{"Web", {"Moved site.test/moved", "Moved308 site.test/moved308", "Edited site.test/moved-edited",
+                             "Gone site.test/moved-gone", "Closed closed.test/moved", "Elsewhere site.test/elsewhere",
+                             "Brief site.test/brief", "Fine site.test/ok"}}});
     const std::string filesBefore = ReadBytes("category.dat") + ReadBytes("entry.dat");
     Start();
     VerifyToTheEnd();
+    // Not offered: the https address answered 404 (Gone) or not at all
+    // (Closed), the move was to http (Elsewhere) or temporary (Brief).
     ASSERT_TRUE(Dialog().btnHttps->isVisible());
     EXPECT_EQ(Dialog().btnHttps->text(), "Use https for 3 links");
 
@@ -302,12 +348,14 @@ TEST_F(VerifyTest, TheHttpsOfferChangesOnlyTheVerifiedLinksStillAsCheckedAndSave
     EXPECT_FALSE(Dialog().btnHttps->isVisible());
     ASSERT_EQ(Shown(MessageKind::Plain).size(), 1u);
     EXPECT_EQ(Shown(MessageKind::Plain)[0].Text.toStdString(),
-              "Not changed to https:\rWeb / Edited - http://" + at + "/moved-edited: https://site.test/moved-edited: "
+              "Not changed to https:\rWeb / Edited - http://site.test/moved-edited: https://site.test/moved-edited: "
               "it changed since the check.");
-    const std::map<std::string, std::string> changed = {{"Brief", at + "/brief"},
+    const std::map<std::string, std::string> changed = {{"Brief", "site.test/brief"},
+                                                        {"Closed", "closed.test/moved"},
                                                         {"Edited", "other.test/new"},
-                                                        {"Elsewhere", at + "/elsewhere"},
-                                                        {"Fine", at + "/ok"},
+                                                        {"Elsewhere", "site.test/elsewhere"},
+                                                        {"Fine", "site.test/ok"},
+                                                        {"Gone", "site.test/moved-gone"},
                                                         {"Moved", "https://site.test/moved"},
                                                         {"Moved308", "https://site.test/moved308"}};
     EXPECT_EQ(Addresses(), changed);
@@ -321,7 +369,11 @@ TEST_F(VerifyTest, TheHttpsOfferChangesOnlyTheVerifiedLinksStillAsCheckedAndSave
     window->btnEditEnt->click();
     EXPECT_EQ(shown, "https://site.test/moved");
 
+    // Like an edit: the recovery record holds it, the data files do not until Exit.
     EXPECT_EQ(ReadBytes("category.dat") + ReadBytes("entry.dat"), filesBefore);
+    window->FlushRecovery();
+    ASSERT_TRUE(std::filesystem::exists(RecoveryFile));
+    EXPECT_NE(ReadRecovery().Entries.find("https://site.test/moved308"), std::string::npos);
     window->btnExit->click();
     NewWindow();
     Start();

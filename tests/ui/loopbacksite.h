@@ -39,6 +39,7 @@ public:
     LoopbackSite(const LoopbackSite&) = delete;
     LoopbackSite& operator=(const LoopbackSite&) = delete;
 
+    int Port() const { return port_; }
     // "host:port", as a link stores it.
     std::string At(const std::string& host) const { return host + ":" + std::to_string(port_); }
     std::vector<std::string> UserAgents() const

@@ -39,7 +39,7 @@ endif()
 
 # A missing folder is created, and only then is the window tried (there is
 # no display here, so it says so).
-run(1 "${WORK}/new/and deeper")
+run(2 "${WORK}/new/and deeper")
 if(NOT IS_DIRECTORY "${WORK}/new/and deeper")
   message(FATAL_ERROR "linkfold did not create the folder it was given")
 endif()
