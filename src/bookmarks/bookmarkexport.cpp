@@ -39,7 +39,7 @@ std::string BookmarkFileText(const std::vector<ReadableCategory>& categories)
         text += "    <DT><H3>" + Escaped(category.Name) + "</H3>\n";
         text += "    <DL><p>\n";
         for (const ReadableLink& link : category.Links)
-            text += "        <DT><A HREF=\"" + Escaped(std::string(SchemeToOpen(link.Address)) + link.Address) + "\">" + Escaped(link.Name) +
+            text += "        <DT><A HREF=\"" + Escaped(AddressToOpen(link.Address)) + "\">" + Escaped(link.Name) +
                     "</A>\n";
         text += "    </DL><p>\n";
     }

@@ -42,7 +42,7 @@ void WriteJson(std::ostream& out, const std::vector<ReadableCategory>& categorie
         for (const ReadableLink& link : category.Links)
             links.push_back({{"name", link.Name},
                              {"address", link.Address},
-                             {"url", std::string(SchemeToOpen(link.Address)) + link.Address}});
+                             {"url", AddressToOpen(link.Address)}});
         listed.push_back({{"name", category.Name}, {"links", std::move(links)}});
     }
     out << TerminalSafeJson(list.dump(2)) << '\n';

@@ -10,7 +10,7 @@ std::vector<CheckTarget> CheckTargets(const std::vector<ReadableCategory>& categ
     for (const ReadableCategory& category : categories)
         for (const ReadableLink& link : category.Links)
             targets.push_back({category.Name, link.Name, link.Address,
-                               std::string(SchemeToOpen(link.Address)) + link.Address, link.Slot});
+                               AddressToOpen(link.Address), link.Slot});
     return targets;
 }
 
