@@ -3,14 +3,10 @@
 // resolution seam, so no name server is ever asked.
 #pragma once
 
-#include <httplib.h>
-
-#include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "linkcheck/loopbackservers.h"
 #include "linkcheck/nameresolution.h"
 
 namespace linkfold::test {
@@ -20,41 +16,23 @@ namespace linkfold::test {
 // over http. Records the user agent of every request.
 class LoopbackSite {
 public:
-    LoopbackSite()
-    {
-        server_.set_keep_alive_max_count(1);
-        server_.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            Answer(request, response);
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 2500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ~LoopbackSite()
-    {
-        server_.stop();
-        thread_.join();
-    }
-    LoopbackSite(const LoopbackSite&) = delete;
-    LoopbackSite& operator=(const LoopbackSite&) = delete;
-
-    int Port() const { return port_; }
+    int Port() const { return site_.Port(); }
     // "host:port", as a link stores it.
-    std::string At(const std::string& host) const { return host + ":" + std::to_string(port_); }
+    std::string At(const std::string& host) const { return site_.At(host); }
     std::vector<std::string> UserAgents() const
     {
-        std::lock_guard<std::mutex> guard(mutex_);
-        return agents_;
+        std::vector<std::string> agents;
+        for (const std::string& request : site_.Requests()) {  // "METHOD /path Agent"
+            const std::size_t path = request.find(' ');
+            const std::size_t agent = path == std::string::npos ? path : request.find(' ', path + 1);
+            agents.push_back(agent == std::string::npos ? std::string() : request.substr(agent + 1));
+        }
+        return agents;
     }
 
 private:
-    void Answer(const httplib::Request& request, httplib::Response& response)
+    static void Answer(const httplib::Request& request, httplib::Response& response)
     {
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            agents_.push_back(request.get_header_value("User-Agent"));
-        }
         const std::string host = request.get_header_value("Host");
         const std::string https = "https://" + host.substr(0, host.find(':')) + request.path;
         const std::string& path = request.path;
@@ -74,11 +52,7 @@ private:
         }
     }
 
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-    mutable std::mutex mutex_;
-    std::vector<std::string> agents_;
+    Site site_{Answer};
 };
 
 // Names ending in ".test" are 127.0.0.1, except "nowhere.test"; every other
