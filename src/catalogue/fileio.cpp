@@ -84,11 +84,22 @@ void SetFileFaultHook(FileFaultHook hook) { FaultHook() = std::move(hook); }
 
 File File::OpenForReading(const std::string& path, const std::string& label)
 {
-    if (int e = Injected(FileOp::Open, label)) FailErrno(FileOp::Open, label, e);
+    std::optional<File> file = OpenIfThere(path, label);
+    if (!file) FailErrno(FileOp::Open, label, ENOENT);
+    return std::move(*file);
+}
+
+std::optional<File> File::OpenIfThere(const std::string& path, const std::string& label)
+{
+    int error = Injected(FileOp::Open, label);
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) FailErrno(FileOp::Open, label, errno);
-    File file(fd, path, label);
+    const int fd = error != 0 ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (error == 0) error = errno;
+        if (error == ENOENT) return std::nullopt;
+        FailErrno(FileOp::Open, label, error);
+    }
+    std::optional<File> file(File(fd, path, label));
     struct stat info;
     if (::fstat(fd, &info) != 0) FailErrno(FileOp::Open, label, errno);
     if (S_ISDIR(info.st_mode)) Fail(FileOp::Open, label, "it is a folder, not a file");

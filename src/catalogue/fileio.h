@@ -45,6 +45,9 @@ public:
     // reading). Anything else, a FIFO or a device, is refused without blocking.
     static File OpenForReading(const std::string& path) { return OpenForReading(path, path); }
     static File OpenForReading(const std::string& path, const std::string& label);
+    // The same, or nothing when no file has that name: a reader that looks
+    // for a file that comes and goes learns in one step whether it was there.
+    static std::optional<File> OpenIfThere(const std::string& path, const std::string& label);
     // A new file that must not exist yet: with the given permission bits, or
     // without them with the usual ones for a new file (0666 less the umask).
     static File CreateNew(const std::string& path, const std::string& label, std::optional<mode_t> mode);

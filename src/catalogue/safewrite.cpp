@@ -361,18 +361,14 @@ FilesOfOneSave::FilesOfOneSave(const std::vector<std::string>& names)
 {
     const std::string folder = CommitFolder();
     recordPath_ = InFolder(folder, CommitFile);
-    recordSeen_ = IdentityAt(recordPath_);
+    // Without a record the files are read as they stand; a record that
+    // appears before the check afterwards means they were not.
+    recordSeen_ = FileIdentity{ENOENT, 0, 0};
     std::vector<Replacement> replacements;
-    if (recordSeen_.Error == 0) {
-        try {
-            record_.emplace(File::OpenForReading(recordPath_, CommitFile));
-            recordSeen_ = record_->Identity();
-            replacements = ParseCommit(ReadAll(*record_), folder).value_or(std::vector<Replacement>{});
-        } catch (const CatalogueError&) {
-            // Gone since it was seen: the check afterwards sees that too.
-            if (IdentityAt(recordPath_).Error != ENOENT) throw;
-            record_.reset();
-        }
+    if (std::optional<File> record = File::OpenIfThere(recordPath_, CommitFile)) {
+        record_.emplace(std::move(*record));
+        recordSeen_ = record_->Identity();
+        replacements = ParseCommit(ReadAll(*record_), folder).value_or(std::vector<Replacement>{});
     }
 
     for (const std::string& name : names) {
@@ -381,14 +377,11 @@ FilesOfOneSave::FilesOfOneSave(const std::vector<std::string>& names)
         for (const Replacement& r : replacements)
             if (SameFile(r.To, target)) entry.NewFile = r.From;
         try {
-            if (!entry.NewFile.empty()) {
-                try {
-                    entry.Opened.emplace(File::OpenForReading(entry.NewFile, name));
-                } catch (const CatalogueError&) {
-                    // Renamed into place already: the file itself is the new one.
-                    if (IdentityAt(entry.NewFile).Error != ENOENT) throw;
-                }
-            }
+            // A committed new file that is gone was renamed into place: the
+            // file itself is the new one.
+            if (!entry.NewFile.empty())
+                if (std::optional<File> opened = File::OpenIfThere(entry.NewFile, name))
+                    entry.Opened.emplace(std::move(*opened));
             if (!entry.Opened && DataFileThere(name)) entry.Opened.emplace(File::OpenForReading(name));
         } catch (const CatalogueError& failure) {
             entry.Failure.emplace(failure);

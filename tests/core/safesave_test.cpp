@@ -3,6 +3,7 @@
 // one and nothing else in the folder; the folder's lock keeps writers apart.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -249,6 +250,16 @@ TEST_F(SafeSave, AReaderLeavesAnInterruptedSaveToTheLockHolderAndReadsWhatItComm
         // The new files the commit record names, whichever are in place yet.
         EXPECT_EQ(LoadedAfterRestart(), newText);
         EXPECT_EQ(Leftovers(), traces);
+        // A record missing when the reader opens it and there when it looks
+        // again (one save ended, the next committed meanwhile) is a save
+        // under way: the reader reads again, and fails nothing.
+        int misses = 1;
+        SetFileFaultHook([&](FileOp op, const std::string& name) {
+            return op == FileOp::Open && name == CommitFile && misses-- > 0 ? ENOENT : 0;
+        });
+        EXPECT_EQ(LoadedAfterRestart(), newText);
+        SetFileFaultHook({});
+        EXPECT_LT(misses, 0) << "the record was not read after it was missed";
         holder.Kill();  // the kernel lets go of the lock of a dead process
         EXPECT_EQ(LoadedAfterRestart(), newText);
         EXPECT_EQ(Leftovers(), std::set<std::string>{});
