@@ -5,16 +5,8 @@
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-function(run expected_status)
-  execute_process(COMMAND "${CLI}" ${ARGN} WORKING_DIRECTORY "${WORK}"
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status STREQUAL "${expected_status}")
-    message(FATAL_ERROR "linkfold-cli ${ARGN}: exit status ${status}, expected ${expected_status}\n"
-                        "stdout: ${out}\nstderr: ${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+set(PROGRAM "${CLI}")
+include("${CMAKE_CURRENT_LIST_DIR}/../run_program.cmake")
 
 function(expect_in text needle what)
   string(FIND "${text}" "${needle}" at)

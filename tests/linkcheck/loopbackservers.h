@@ -27,19 +27,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "eventually.h"
 #include "loopbacksocket.h"
 
 namespace linkfold::test {
-
-// Polls condition until it holds, for at most a generous bound; whether it held.
-inline bool Eventually(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 3000; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
-}
 
 // A port where nothing listens: connections to it are refused.
 inline int RefusingPort()

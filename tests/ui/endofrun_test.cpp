@@ -19,6 +19,7 @@
 
 #include "catalogue/recovery.h"
 #include "dialogdriver.h"
+#include "eventually.h"
 
 extern char** environ;
 
@@ -28,17 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Polls condition until it holds or bound has passed; never depends on how
-// fast the child is.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds bound = 40s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 // A child process with its own environment; killed when still running at the end.
 class Child {
@@ -77,14 +67,14 @@ public:
         }
     }
     pid_t Pid() const { return pid_; }
-    // The wait status once it has ended, within the bound.
-    std::optional<int> Ended(std::chrono::seconds bound = 40s)
+    // The wait status once it has ended, within a generous bound.
+    std::optional<int> Ended()
     {
-        WaitFor([this] {
+        Eventually([this] {
             int status;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
             return status_.has_value();
-        }, bound);
+        });
         return status_;
     }
 
@@ -261,12 +251,12 @@ TEST_P(EndOfRunTest, TheNextStartGetsTheWorkBackOrFindsItSaved)
         env = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display->Name()}};
     }
     std::unique_ptr<Child> child = StartEditing(env);
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(folder_ / "ready"); })) << Log();
+    ASSERT_TRUE(Eventually([&] { return fs::exists(folder_ / "ready"); })) << Log();
     // Nothing is saved while the run goes on.
     EXPECT_TRUE(DataFilesUntouched());
 
     if (c.signal == SIGKILL) {  // nothing runs after it: the record must be complete first
-        ASSERT_TRUE(WaitFor([] { return Recorded() && Recorded()->Changes == 3; })) << Log();
+        ASSERT_TRUE(Eventually([] { return Recorded() && Recorded()->Changes == 3; })) << Log();
     }
     if (c.signal == 0) {  // the last change's write may still be on its way
         ASSERT_TRUE(display->End());

@@ -6,16 +6,8 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 file(WRITE "${WORK}/a-file" "not a folder")
 
-function(run expected_status)
-  execute_process(COMMAND "${LINKFOLD}" ${ARGN} WORKING_DIRECTORY "${WORK}"
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status STREQUAL "${expected_status}")
-    message(FATAL_ERROR "linkfold ${ARGN}: exit status ${status}, expected ${expected_status}\n"
-                        "stdout: ${out}\nstderr: ${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
+set(PROGRAM "${LINKFOLD}")
+include("${CMAKE_CURRENT_LIST_DIR}/../run_program.cmake")
 
 # The whole of standard error, and nothing on standard output.
 function(expect_error expected)
