@@ -1,8 +1,9 @@
 #include "addressparts.h"
 
-#include <cctype>
 #include <curl/curl.h>
 #include <memory>
+
+#include "catalogue/asciicase.h"
 
 namespace linkfold::linkcheck {
 namespace {
@@ -22,11 +23,6 @@ bool Part(CURLU* handle, CURLUPart which, unsigned flags, std::string* part)
     return true;
 }
 
-void MakeLower(std::string& text)
-{
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
 } // namespace
 
 std::optional<AddressParts> PartsOf(const std::string& url)
@@ -41,8 +37,8 @@ std::optional<AddressParts> PartsOf(const std::string& url)
     Part(handle.get(), CURLUPART_USER, 0, &parts.User);
     Part(handle.get(), CURLUPART_PASSWORD, 0, &parts.Password);
     Part(handle.get(), CURLUPART_QUERY, 0, &parts.Query);
-    MakeLower(parts.Scheme);
-    MakeLower(parts.Host);
+    parts.Scheme = LowerAscii(parts.Scheme);
+    parts.Host = LowerAscii(parts.Host);
     return parts;
 }
 

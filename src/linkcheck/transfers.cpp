@@ -10,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "catalogue/asciicase.h"
+
 #include "acceptedstatus.h"
 #include "addressparts.h"
 #include "hostaddress.h"
@@ -85,14 +87,6 @@ struct Transfer {
     }
 };
 
-bool StartsWithNoCase(std::string_view line, std::string_view prefix)
-{
-    if (line.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(line[i])) != prefix[i]) return false;
-    return true;
-}
-
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
@@ -109,9 +103,9 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer->Reason = std::string(rest);
     } else if (line == "\r\n" || line == "\n") {
         transfer->Head.Ended = true;
-    } else if (StartsWithNoCase(line, "retry-after:")) {
+    } else if (StartsWithLowerAscii(line, "retry-after:")) {
         transfer->RetryAfterGiven = true;
-    } else if (StartsWithNoCase(line, "location:")) {
+    } else if (StartsWithLowerAscii(line, "location:")) {
         transfer->LocationGiven = true;
     }
     transfer->HeadBytes += line.size();

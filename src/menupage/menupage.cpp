@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/asciicase.h"
 #include "catalogue/cataloguetext.h"
 #include "catalogue/safewrite.h"
 #include "catalogue/fixedtable.h"
@@ -268,17 +269,7 @@ void AppendRows(std::string& out, const MenuPlan& plan)
 
 } // namespace
 
-bool KeepsItsScheme(std::string_view address)
-{
-    constexpr std::string_view Secure = "https://";
-    if (address.size() < Secure.size()) return false;
-    for (std::size_t i = 0; i < Secure.size(); ++i) {
-        char c = address[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != Secure[i]) return false;
-    }
-    return true;
-}
+bool KeepsItsScheme(std::string_view address) { return StartsWithLowerAscii(address, "https://"); }
 
 std::string_view SchemeToOpen(std::string_view address) { return KeepsItsScheme(address) ? "" : "http://"; }
 

@@ -1,27 +1,15 @@
 #include "typedaddress.h"
 
+#include "catalogue/asciicase.h"
 #include "menupage/menupage.h"
 
 namespace linkfold {
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithLower(std::string_view text, std::string_view lower)
-{
-    if (text.size() < lower.size()) return false;
-    for (std::size_t i = 0; i < lower.size(); ++i)
-        if (Lower(text[i]) != lower[i]) return false;
-    return true;
-}
-
 bool ContainsLower(std::string_view text, std::string_view lower)
 {
     for (std::size_t at = 0; at + lower.size() <= text.size(); ++at)
-        if (StartsWithLower(text.substr(at), lower)) return true;
+        if (StartsWithLowerAscii(text.substr(at), lower)) return true;
     return false;
 }
 
@@ -40,12 +28,12 @@ std::string_view LeadingScheme(std::string_view address)
 {
     if (address.empty() || !IsAsciiLetter(address[0])) return {};
     std::size_t colon = 1;
-    while (colon < address.size() && (IsAsciiLetter(address[colon]) || IsDigit(address[colon]) ||
+    while (colon < address.size() && (IsAsciiAlnum(address[colon]) ||
                                       address[colon] == '+' || address[colon] == '-' || address[colon] == '.'))
         ++colon;
     if (colon >= address.size() || address[colon] != ':') return {};
     std::size_t digits = colon + 1;
-    while (digits < address.size() && IsDigit(address[digits])) ++digits;
+    while (digits < address.size() && IsAsciiDigit(address[digits])) ++digits;
     const bool port = digits > colon + 1 &&
                       (digits == address.size() || std::string_view("/?#").find(address[digits]) != std::string_view::npos);
     return port ? std::string_view() : address.substr(0, colon);

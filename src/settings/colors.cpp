@@ -1,7 +1,6 @@
 #include "colors.h"
 
-#include <cctype>
-#include <cstring>
+#include "catalogue/asciicase.h"
 
 namespace linkfold {
 
@@ -11,13 +10,8 @@ TColor LinkColor = DefaultLinkColor;
 
 std::optional<TColor> PaletteColorNamed(std::string_view name)
 {
-    for (const PaletteColor& color : Palette) {
-        if (name.size() != std::strlen(color.Name)) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(name[i])) == color.Name[i];
-        if (same) return color.Value;
-    }
+    for (const PaletteColor& color : Palette)
+        if (EqualsLowerAscii(name, color.Name)) return color.Value;
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
+#include "catalogue/asciicase.h"
 #include "catalogue/catalogueerror.h"
 #include "catalogue/fileio.h"
 #include "catalogue/folderlock.h"
@@ -32,17 +33,6 @@ std::string_view Trim(std::string_view text)
     const std::size_t first = text.find_first_not_of(Blanks);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
-}
-
-bool SameWord(std::string_view text, std::string_view lower)
-{
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lower[i]) return false;
-    }
-    return true;
 }
 
 // A value as a message may show it: printable ASCII, not too long.
@@ -146,7 +136,7 @@ ColorSettingsRead ParseColorSettings(std::string_view text)
         }
         const std::string_view key = Trim(line.substr(0, equals));
         const std::string_view value = Trim(line.substr(equals + 1));
-        if (SameWord(key, "version")) {
+        if (EqualsLowerAscii(key, "version")) {
             if (value == std::to_string(SettingsVersion)) continue;
             // Another format may mean other things by the same words.
             ColorSettingsRead other;
@@ -157,7 +147,7 @@ ColorSettingsRead ParseColorSettings(std::string_view text)
         // The last line for a colour counts. Other keys belong to later
         // versions of this format and are passed over.
         for (std::size_t k = 0; k < std::size(ColorKeys); ++k) {
-            if (!SameWord(key, ColorKeys[k].Name)) continue;
+            if (!EqualsLowerAscii(key, ColorKeys[k].Name)) continue;
             const std::optional<TColor> color = PaletteColorNamed(value);
             read.Colors.*ColorKeys[k].Member = color.value_or(PageColors{}.*ColorKeys[k].Member);
             given[k] = color.has_value();
