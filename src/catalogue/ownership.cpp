@@ -1,0 +1,41 @@
+#include "ownership.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace linkfold {
+namespace {
+
+bool Trusted(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
+
+} // namespace
+
+std::optional<OtherUser> OwnedByAnotherUser(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || Trusted(info.st_uid)) return std::nullopt;
+    return OtherUser{info.st_uid, UserName(info.st_uid)};
+}
+
+bool OthersMayWriteIn(const std::string& folder)
+{
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) return false;
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !Trusted(info.st_uid);
+}
+
+std::string UserName(uid_t uid)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_name != nullptr && *found->pw_name != '\0')
+        return found->pw_name;
+    return std::to_string(uid);
+}
+
+} // namespace linkfold

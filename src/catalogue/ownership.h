@@ -1,0 +1,32 @@
+// Whose hand placed a file. A file or symbolic link of another user (root
+// aside) in a folder that others may write could have been planted there to
+// make this program write where that user chooses, or read what they chose:
+// such a name is neither written through nor replaced, and what it holds is
+// not taken for this user's own work.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+namespace linkfold {
+
+struct OtherUser {
+    uid_t Uid = 0;
+    std::string Name;  // the user's login name, or the number when it has none
+};
+
+// The owner of what path names itself (a symbolic link as the link, not what
+// it points to), when that is a user other than this process's and not root.
+// Nothing when it is this process's user or root, or when nothing has that name.
+std::optional<OtherUser> OwnedByAnotherUser(const std::string& path);
+
+// True when users other than this process's may add, remove or rename names
+// in folder: it is writable by its group or by everyone, or it belongs to
+// another user (root aside). False for a folder that cannot be looked at.
+bool OthersMayWriteIn(const std::string& folder);
+
+// The user's login name, or the number when it has none.
+std::string UserName(uid_t uid);
+
+} // namespace linkfold
