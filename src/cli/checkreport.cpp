@@ -29,6 +29,9 @@ const char* FailureName(CheckOutcome::Failure what)
     case F::RedirectLoop: return "redirect-loop";
     case F::TooManyRedirects: return "too-many-redirects";
     case F::BadRedirect: return "bad-redirect";
+    case F::RedirectToLinkLocal: return "redirect-to-link-local";
+    case F::RedirectPublicToPrivate: return "redirect-public-to-private";
+    case F::RedirectPublicToLoopback: return "redirect-public-to-loopback";
     case F::Stopped: return "stopped";
     case F::Other: return "other";
     }

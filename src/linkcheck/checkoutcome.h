@@ -20,6 +20,10 @@ struct CheckOutcome {
         RedirectLoop,      // a redirect back to an address already visited
         TooManyRedirects,  // more than CheckLimits::MaxRedirects
         BadRedirect,       // a redirect to no address, or to one not http or https
+        // A redirect not followed for where its address lies (see addressscope.h):
+        RedirectToLinkLocal,       // into link-local space (169.254/16, fe80::/10)
+        RedirectPublicToPrivate,   // from a public address into private space
+        RedirectPublicToLoopback,  // from a public address to this computer
         Stopped,           // the check was stopped before this link was done
         Other,
     };
@@ -29,13 +33,15 @@ struct CheckOutcome {
     bool Accepted = false;   // the last status counts as success
     long RetryAfter = -1;    // seconds a last 429 or 503 asked to wait (-1: it did not say)
     std::string Method;      // of the last request: "HEAD" or "GET"
-    std::string Detail;      // what went wrong, in words (libcurl's or the TLS cause)
+    std::string Detail;      // what went wrong, in words (libcurl's or the TLS cause; the
+                             // address refused for a redirect not followed)
     int Tries = 1;           // times the link was tried (see CheckLimits::Retries)
     int Redirects = 0;       // redirects followed
     bool Permanent = false;  // redirected, and every redirect on the way was permanent (301, 308)
     std::string FirstTarget; // where the first redirect pointed, absolute
     long FirstStatus = 0;    // the status of the first answer
     std::string FinalUrl;    // the address of the last request
+    long GetStatus = 0;      // the status a GET at FinalUrl got (0: no GET was answered there)
     bool CertificatesChecked = true;  // false when the check was told not to (--insecure)
 
     // It ends in success, after whatever redirects.

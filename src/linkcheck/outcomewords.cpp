@@ -32,10 +32,23 @@ std::string FailureText(const CheckOutcome& outcome, long timeoutMs)
     case F::RedirectLoop: return "a redirect loop";
     case F::TooManyRedirects: return "too many redirects (" + outcome.Detail + ")";
     case F::BadRedirect: return "a redirect to " + outcome.Detail;
+    case F::RedirectToLinkLocal: return "redirects to a link-local address, not followed: " + outcome.FinalUrl;
+    case F::RedirectPublicToPrivate:
+        return "redirects from a public address to a private one, not followed: " + outcome.FinalUrl;
+    case F::RedirectPublicToLoopback:
+        return "redirects from a public address to a loopback one, not followed: " + outcome.FinalUrl;
     case F::Stopped: return "not checked: stopped";
     case F::Other: return "error (" + outcome.Detail + ")";
     }
     return "error";
+}
+
+// A redirect not followed for where it leads: its words name the address.
+bool Refused(const CheckOutcome& outcome)
+{
+    using F = CheckOutcome::Failure;
+    return outcome.What == F::RedirectToLinkLocal || outcome.What == F::RedirectPublicToPrivate ||
+           outcome.What == F::RedirectPublicToLoopback;
 }
 
 } // namespace
@@ -45,7 +58,8 @@ std::string OutcomeText(const CheckOutcome& outcome, long timeoutMs)
     using F = CheckOutcome::Failure;
     std::string text = FailureText(outcome, timeoutMs);
     if (outcome.Tries > 1 && outcome.What != F::None) text += " (tried " + std::to_string(outcome.Tries) + " times)";
-    if (outcome.Redirects == 0 || outcome.What == F::RedirectLoop || outcome.What == F::Stopped) return text;
+    if (outcome.Redirects == 0 || outcome.What == F::RedirectLoop || outcome.What == F::Stopped || Refused(outcome))
+        return text;
     const char* move = outcome.Permanent ? "moved permanently to " : "moved temporarily to ";
     return move + outcome.FinalUrl + ": " + text;
 }

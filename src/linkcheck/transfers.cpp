@@ -1,21 +1,27 @@
 #include "transfers.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <curl/curl.h>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
 #include <stdexcept>
+#include <sys/socket.h>
 
 #include "catalogue/asciicase.h"
 
 #include "acceptedstatus.h"
 #include "addressparts.h"
+#include "addressscope.h"
 #include "hostaddress.h"
 #include "httpstatus.h"
+#include "httpsupgrade.h"
 #include "nameresolution.h"
 #include "transferfailure.h"
 
@@ -63,6 +69,11 @@ struct LinkState {
     Clock::time_point NotBefore; // a retry waits until then
     int RetriesLeft = 0;
     bool Done = false;
+    // The verdict is in (a success to HEAD); a GET asks whether the address
+    // may replace the link's (see HttpsUpgrade).
+    bool Confirming = false;
+    // Where the answer that redirected to Url came from: what Url may reach.
+    AddressScope RedirectedFrom = AddressScope::Public;
     std::vector<std::string> Visited;
     std::optional<Route> RouteOfUrl;  // where Url goes, once known
     CheckOutcome Outcome;
@@ -78,7 +89,14 @@ struct Transfer {
     HeadSeen Head;
     std::size_t HeadBytes = 0;
     bool RetryAfterGiven = false;
+    std::string RetryAfter;  // the header's value as it came
     bool LocationGiven = false;
+    // A request after a redirect may reach only what RedirectRefusal allows
+    // from where the redirect came; the first address refused and why.
+    bool Judged = false;
+    AddressScope From = AddressScope::Public;
+    F Refusal = F::None;
+    std::string RefusedAddress;
     char Error[CURL_ERROR_SIZE] = {};
     ~Transfer()
     {
@@ -96,6 +114,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer->Head = {};
         transfer->HeadBytes = 0;
         transfer->RetryAfterGiven = transfer->LocationGiven = false;
+        transfer->RetryAfter.clear();
         std::string_view rest = line.substr(std::min(line.find(' '), line.size()));
         const std::size_t reasonAt = rest.find(' ', 1);
         rest = reasonAt == std::string_view::npos ? std::string_view() : rest.substr(reasonAt + 1);
@@ -105,6 +124,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer->Head.Ended = true;
     } else if (StartsWithLowerAscii(line, "retry-after:")) {
         transfer->RetryAfterGiven = true;
+        transfer->RetryAfter = std::string(line.substr(12));
     } else if (StartsWithLowerAscii(line, "location:")) {
         transfer->LocationGiven = true;
     }
@@ -118,6 +138,69 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 
 // The body is not wanted: a GET is stopped as soon as its answer's head is in.
 std::size_t OnBody(char*, std::size_t, std::size_t, void*) { return 0; }
+
+// The seconds a Retry-After asks for. A number of any length is read here,
+// up to the largest a long holds (libcurl reads none past 64 bits); a date
+// is left to libcurl, which gives the seconds until then.
+long RetryAfterSeconds(const std::string& value, curl_off_t fromCurl)
+{
+    const std::size_t first = value.find_first_not_of(" \t");
+    const std::size_t last = value.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos) return 0;
+    const std::string number = value.substr(first, last - first + 1);
+    if (number.find_first_not_of("0123456789") != std::string::npos) return fromCurl > 0 ? static_cast<long>(fromCurl) : 0;
+    constexpr long most = std::numeric_limits<long>::max();
+    long seconds = 0;
+    for (const char digit : number) {
+        if (seconds > (most - (digit - '0')) / 10) return most;
+        seconds = seconds * 10 + (digit - '0');
+    }
+    return seconds;
+}
+
+// Whether the transfer may go to this numeric address; records why not.
+bool MayReach(Transfer& transfer, const std::string& address)
+{
+    if (!transfer.Judged) return true;
+    const F refusal = RedirectRefusal(transfer.From, ScopeOf(address));
+    if (refusal == F::None) return true;
+    if (transfer.Refusal == F::None) {
+        transfer.Refusal = refusal;
+        transfer.RefusedAddress = address;
+    }
+    return false;
+}
+
+// Every connection libcurl opens: refused before it is made when its
+// address may not be reached, whichever way the host's name came to it.
+curl_socket_t OnOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    if (purpose == CURLSOCKTYPE_IPCXN) {
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* raw = nullptr;
+        if (address->family == AF_INET) raw = &reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr;
+        if (address->family == AF_INET6) raw = &reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr;
+        if (raw && ::inet_ntop(address->family, raw, text, sizeof text) && !MayReach(*transfer, text))
+            return CURL_SOCKET_BAD;
+    }
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// Before each request, on a new or a reused connection: the address it is
+// connected to once more, so that no request reaches one it may not.
+int OnPrerequest(void* user, char* primaryIp, char*, int, int)
+{
+    return MayReach(*static_cast<Transfer*>(user), primaryIp) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
+// Where the transfer's answer came from.
+AddressScope ScopeOfAnswer(CURL* easy)
+{
+    char* ip = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+    return ScopeOf(ip ? ip : "");
+}
 
 void WakeMulti(void* multi) { curl_multi_wakeup(static_cast<CURLM*>(multi)); }
 
@@ -214,6 +297,14 @@ private:
         Complete(link);
     }
 
+    // Ends the link's try with a failure; one whose verdict is in keeps it.
+    void EndTry(std::size_t link, F what, std::string detail)
+    {
+        if (!links_[link].Confirming) return Fail(link, what, std::move(detail));
+        links_[link].Confirming = false;
+        Complete(link);
+    }
+
     // Ends every transfer under way; each link not done is Stopped.
     void StopEverything()
     {
@@ -221,7 +312,7 @@ private:
         active_.clear();
         waiting_.clear();
         for (std::size_t link = 0; link < links_.size(); ++link)
-            if (!links_[link].Done) Fail(link, F::Stopped, "stopped");
+            if (!links_[link].Done) EndTry(link, F::Stopped, "stopped");
     }
 
     // Where a request to these parts goes, or nothing while the name is
@@ -276,7 +367,8 @@ private:
                     Fail(link, F::Other, "not an http or https address");
                     continue;
                 }
-                state.RouteOfUrl = RouteTo(link, *parts);
+                if (state.Outcome.Redirects > 0) RefuseInward(link, *parts);
+                if (!state.Done) state.RouteOfUrl = RouteTo(link, *parts);
                 if (state.Done) {
                     it = waiting_.erase(it);
                     continue;
@@ -291,6 +383,17 @@ private:
         }
     }
 
+    // A redirect is not followed to a numeric address it may not reach, even
+    // through a proxy. The address a name comes to is judged as libcurl
+    // connects to it (OnOpenSocket, OnPrerequest).
+    void RefuseInward(std::size_t link, const AddressParts& parts)
+    {
+        const std::optional<std::string> numeric = CanonicalAddress(parts.Host);
+        if (!numeric) return;
+        const F refusal = RedirectRefusal(links_[link].RedirectedFrom, ScopeOf(*numeric));
+        if (refusal != F::None) Fail(link, refusal, *numeric);
+    }
+
     void Start(std::size_t link, const Route& route)
     {
         LinkState& state = links_[link];
@@ -299,14 +402,16 @@ private:
             state.Deadline = Clock::now() + Milliseconds(limits_.TimeoutMs);
         }
         const auto left = std::chrono::duration_cast<Milliseconds>(state.Deadline - Clock::now()).count();
-        if (left <= 0) return Fail(link, F::TimedOut, "no time left");
+        if (left <= 0) return EndTry(link, F::TimedOut, "no time left");
 
         auto transfer = std::make_unique<Transfer>();
         transfer->Link = link;
         transfer->Key = route.Key;
         if (!route.Pin.empty()) transfer->Pins = curl_slist_append(nullptr, route.Pin.c_str());
         CURL* easy = transfer->Easy = curl_easy_init();
-        if (!easy) return Fail(link, F::Other, "cannot start a request");
+        if (!easy) return EndTry(link, F::Other, "cannot start a request");
+        transfer->Judged = state.Outcome.Redirects > 0;
+        transfer->From = state.RedirectedFrom;
         curl_easy_setopt(easy, CURLOPT_URL, state.Url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOBODY, state.Get ? 0L : 1L);
@@ -318,6 +423,10 @@ private:
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
+        curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnPrerequest);
+        curl_easy_setopt(easy, CURLOPT_PREREQDATA, transfer.get());
         if (limits_.Insecure) {
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
@@ -325,7 +434,7 @@ private:
         if (!limits_.CaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, limits_.CaFile.c_str());
         if (transfer->Pins) curl_easy_setopt(easy, route.ConnectTo ? CURLOPT_CONNECT_TO : CURLOPT_RESOLVE, transfer->Pins);
         if (CurrentNameResolution()) curl_easy_setopt(easy, CURLOPT_PROXY, "");
-        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return Fail(link, F::Other, "cannot start a request");
+        if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return EndTry(link, F::Other, "cannot start a request");
         ++atKey_[route.Key];
         active_.emplace(easy, std::move(transfer));
     }
@@ -342,13 +451,37 @@ private:
         waiting_.push_back(link);
     }
 
+    // The GET after a success to HEAD: its status is kept beside the verdict,
+    // which stands whatever the GET brings.
+    void Confirmed(Transfer& transfer, CURLcode code)
+    {
+        LinkState& state = links_[transfer.Link];
+        state.Confirming = false;
+        const TransferFailure failure = FailureOf(transfer.Easy, code, transfer.Head, transfer.Error, limits_.CaFile);
+        if (failure.What == F::None) curl_easy_getinfo(transfer.Easy, CURLINFO_RESPONSE_CODE, &state.Outcome.GetStatus);
+        Complete(transfer.Link);
+    }
+
+    // Whether a success to HEAD is asked again with GET: where the link's
+    // first answer moved it for good to the same place over https, whose
+    // address may then replace the link's.
+    bool WorthAGet(const LinkState& state, long status) const
+    {
+        const CheckOutcome& outcome = state.Outcome;
+        return status >= 200 && status <= 299 && outcome.Redirects == 1 && IsPermanent(outcome.FirstStatus) &&
+               !limits_.Insecure && SamePlaceOverHttps(state.Visited.front(), state.Url);
+    }
+
     void Finished(Transfer& transfer, CURLcode code)
     {
         const std::size_t link = transfer.Link;
         LinkState& state = links_[link];
+        if (state.Confirming) return Confirmed(transfer, code);
         CheckOutcome& outcome = state.Outcome;
         outcome.Method = state.Get ? "GET" : "HEAD";
         outcome.FinalUrl = state.Url;
+        if (transfer.Refusal != F::None && (code == CURLE_COULDNT_CONNECT || code == CURLE_ABORTED_BY_CALLBACK))
+            return Fail(link, transfer.Refusal, transfer.RefusedAddress);
         const TransferFailure failure = FailureOf(transfer.Easy, code, transfer.Head, transfer.Error, limits_.CaFile);
         if (failure.What != F::None) {
             if (WorthRetrying(failure.What) && state.RetriesLeft > 0) {
@@ -361,13 +494,17 @@ private:
         curl_easy_getinfo(transfer.Easy, CURLINFO_RESPONSE_CODE, &status);
         outcome.Status = status;
         outcome.Reason = transfer.Reason.empty() ? StandardReason(status) : transfer.Reason;
+        outcome.GetStatus = state.Get ? status : 0;
         outcome.RetryAfter = -1;
         if ((status == 429 || status == 503) && transfer.RetryAfterGiven) {
-            curl_off_t seconds = 0;
-            curl_easy_getinfo(transfer.Easy, CURLINFO_RETRY_AFTER, &seconds);
-            outcome.RetryAfter = static_cast<long>(seconds);
-            const Clock::duration wait = std::chrono::seconds(seconds);
-            if (state.RetriesLeft > 0 && Clock::now() + wait < state.Deadline) return Retry(link, wait, false);
+            curl_off_t fromCurl = 0;
+            curl_easy_getinfo(transfer.Easy, CURLINFO_RETRY_AFTER, &fromCurl);
+            const long seconds = outcome.RetryAfter = RetryAfterSeconds(transfer.RetryAfter, fromCurl);
+            // Compared in seconds first: a wait of any size, never added to a time point.
+            const Clock::time_point now = Clock::now();
+            const auto left = std::chrono::duration_cast<std::chrono::seconds>(state.Deadline - now).count();
+            if (state.RetriesLeft > 0 && seconds <= left && now + std::chrono::seconds(seconds) < state.Deadline)
+                return Retry(link, std::chrono::seconds(seconds), false);
         }
         if (outcome.Redirects == 0) outcome.FirstStatus = status;
         const bool accepted = IsAccepted(limits_.Accept, status);
@@ -375,7 +512,7 @@ private:
         curl_easy_getinfo(transfer.Easy, CURLINFO_REDIRECT_URL, &target);
         if (IsRedirect(status) && (target || transfer.LocationGiven)) {
             if (!target) return Fail(link, F::BadRedirect, "no address it can be followed to");
-            return Redirected(link, status, target);
+            return Redirected(link, status, target, ScopeOfAnswer(transfer.Easy));
         }
         if (!state.Get && !accepted) {
             // Many servers answer HEAD otherwise than GET: the same address once more with GET.
@@ -384,14 +521,20 @@ private:
             return;
         }
         outcome.Accepted = accepted;
+        if (!state.Get && accepted && WorthAGet(state, status)) {
+            state.Get = state.Confirming = true;
+            waiting_.push_front(link);
+            return;
+        }
         Complete(link);
     }
 
-    void Redirected(std::size_t link, long status, const std::string& target)
+    void Redirected(std::size_t link, long status, const std::string& target, AddressScope from)
     {
         LinkState& state = links_[link];
         CheckOutcome& outcome = state.Outcome;
         ++outcome.Redirects;
+        outcome.GetStatus = 0;
         outcome.Permanent = (outcome.Redirects == 1 || outcome.Permanent) && IsPermanent(status);
         if (outcome.Redirects == 1) outcome.FirstTarget = target;
         outcome.FinalUrl = target;
@@ -403,6 +546,7 @@ private:
         if (outcome.Redirects > limits_.MaxRedirects)
             return Fail(link, F::TooManyRedirects, "more than " + std::to_string(limits_.MaxRedirects));
         state.Url = target;
+        state.RedirectedFrom = from;
         state.RouteOfUrl.reset();
         state.Visited.push_back(target);
         state.Get = false;

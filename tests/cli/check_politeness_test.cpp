@@ -10,8 +10,9 @@ using namespace test;
 
 // Answers that depend on how often a path was asked: "/busy" says 429 with
 // Retry-After 1 the first time, "/unavailable" 503 with Retry-After 0 the
-// first time, then both 200; "/later" always asks for two minutes; "/crowded"
-// always says 429 without saying when to come back.
+// first time, then both 200; "/later" always asks for two minutes, and
+// "/later/N" for N seconds; "/crowded" always says 429 without saying when
+// to come back.
 class Busy {
 public:
     void Answer(const httplib::Request& request, httplib::Response& response)
@@ -30,6 +31,9 @@ public:
         } else if (request.path == "/later") {
             response.status = 429;
             response.set_header("Retry-After", "120");
+        } else if (request.path.rfind("/later/", 0) == 0) {
+            response.status = 429;
+            response.set_header("Retry-After", request.path.substr(7));
         } else if (request.path == "/crowded") {
             response.status = 429;
         } else {
@@ -87,6 +91,26 @@ TEST_F(CheckPoliteness, WaitsWhenAServerSaysWhenToComeBack)
     EXPECT_EQ(crowded["fine"], false);
     EXPECT_EQ(crowded["result"], "429 Too Many Requests");
     EXPECT_EQ(RequestsTo("/crowded"), (std::vector<std::string>{"HEAD", "GET"}));
+    // However long a wait is asked for: read without overflow, and not waited for.
+    const std::pair<const char*, const char*> huge[] = {
+        {"20000000000", "20000000000"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"9223372036854775808", "9223372036854775807"},  // past what a long holds: the most it holds
+        {"123456789012345678901234567890", "9223372036854775807"},
+    };
+    std::vector<std::pair<std::string, std::string>> hugeLinks;
+    for (const auto& [seconds, said] : huge) hugeLinks.emplace_back(seconds, site + "/later/" + seconds);
+    WriteCatalogue(hugeLinks);
+    const CliResult hugeResult = RunCli({"check", "--json", "--timeout", "30"});
+    EXPECT_EQ(hugeResult.Status, 1) << hugeResult.Err;
+    const Json hugeDocument = Json::parse(hugeResult.Out);
+    for (const auto& [seconds, said] : huge) {
+        SCOPED_TRACE(seconds);
+        const Json link = LinkNamed(hugeDocument, seconds);
+        EXPECT_EQ(link["result"], std::string("429 Too Many Requests (asked to wait ") + said + " s)");
+        EXPECT_EQ(link["tries"], 1);
+        EXPECT_EQ(RequestsTo(std::string("/later/") + seconds), (std::vector<std::string>{"HEAD", "GET"}));
+    }
 }
 
 TEST_F(CheckPoliteness, TriesAgainAfterAResetConnection)

@@ -1,6 +1,7 @@
 // check --upgrade: an http link is rewritten to https only when it moved
 // there for good, to the same host, default port, path and query, and the
-// https address answered with success and a certificate that was checked.
+// https address itself answered a GET with success and a certificate that
+// was checked.
 // The network part runs without the folder's lock; the lock is taken for
 // the save alone, on the catalogue read anew.
 #include "catalogue/folderlock.h"
@@ -24,6 +25,8 @@ TEST_F(CheckCommand, UpgradesOnlyLinksThatWorkAtTheSamePlaceOverHttps)
         {"Brief", "site.test/brief", nullptr},                    // temporary
         {"Elsewhere", "site.test/elsewhere", nullptr},            // permanent, but to http
         {"Gone", "site.test/tls404", nullptr},                    // the https address answers 404
+        {"OnlyHead", "site.test/onlyhead", nullptr},              // ... 404 to GET, success to HEAD alone
+        {"Away", "site.test/away", nullptr},                      // ... redirects on, to a login page
         {"Closed", "closed.test/moved", nullptr},                 // nothing listens on its https port
         {"Credentials", "site.test/credentials", nullptr},        // credentials added
         {"OtherHost", "site.test/otherhost", nullptr},
@@ -49,6 +52,16 @@ TEST_F(CheckCommand, UpgradesOnlyLinksThatWorkAtTheSamePlaceOverHttps)
     EXPECT_EQ(LinkNamed(document, "FromPort")["fine"], true);
     EXPECT_EQ(LinkNamed(document, "Gone")["fine"], false);
     EXPECT_EQ(LinkNamed(document, "Closed")["failure"], "connection-refused");
+    // Those whose https address works only in part are reported as any
+    // moved link: by the answer to HEAD, and where it led.
+    EXPECT_EQ(LinkNamed(document, "OnlyHead")["result"], "moved permanently to https://site.test/onlyhead: 200 OK");
+    EXPECT_EQ(LinkNamed(document, "Away")["result"], "moved temporarily to https://secure.test/login: 200 OK");
+    // The https address was asked with GET where its HEAD said success.
+    const std::vector<std::string> asked = tlsSite_.Requests();
+    for (const std::string path : {"/moved", "/moved308", "/onlyhead"}) {
+        const auto get = [&](const std::string& request) { return request.rfind("GET " + path + " ", 0) == 0; };
+        EXPECT_EQ(std::count_if(asked.begin(), asked.end(), get), 1) << path;
+    }
 }
 
 TEST_F(CheckCommand, UpgradesNothingWhoseCertificateWasNotChecked)

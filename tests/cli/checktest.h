@@ -50,6 +50,8 @@ inline void AnswerByPath(const httplib::Request& request, httplib::Response& res
         response.status = head ? std::stoi(path.substr(5)) : 200;
     } else if (path == "/moved" || path == "/moved308") {
         redirect(path == "/moved" ? 301 : 308, "https://" + host + path);
+    } else if (path == "/onlyhead" || path == "/away") {
+        redirect(301, "https://" + host + path);
     } else if (path == "/temporary") redirect(302, "/ok");
     else if (path == "/elsewhere") redirect(301, "/ok");
     else if (path == "/brief") redirect(307, "https://" + host + path);
@@ -63,10 +65,19 @@ inline void AnswerByPath(const httplib::Request& request, httplib::Response& res
     if (!head) response.set_content("<p>hello</p>", "text/html");
 }
 
-// The TLS site: every path is there, but "/tls404".
+// The TLS site: every path is there, but "/tls404"; "/onlyhead" answers HEAD
+// alone with success (GET: 404), and "/away" moves on to a login page on
+// "secure.test".
 inline void AnswerOverTls(const httplib::Request& request, httplib::Response& response)
 {
-    response.status = request.path == "/tls404" ? 404 : 200;
+    if (request.path == "/away") {
+        response.status = 302;
+        response.set_header("Location", "https://secure.test/login");
+    } else if (request.path == "/onlyhead") {
+        response.status = request.method == "HEAD" ? 200 : 404;
+    } else {
+        response.status = request.path == "/tls404" ? 404 : 200;
+    }
 }
 
 // A stream buffer the test may read while another thread writes to it.

@@ -14,6 +14,8 @@ TEST(CheckUpgrade, TakesOnlyAPermanentMoveToTheSamePlaceOverHttpsThatEndedInSucc
         const char* Expected;  // nullptr: no upgrade
         long FinalStatus = 200;
         bool CertificatesChecked = true;
+        long GetStatus = 200;  // what a GET at the https address got (0: none answered)
+        int Redirects = 1;     // more: the https address redirected on, to https://login.example/
     };
     const UpgradeCase cases[] = {
         {"a.example/x?q=1", 301, "https://a.example/x?q=1", "https://a.example/x?q=1"},
@@ -36,6 +38,10 @@ TEST(CheckUpgrade, TakesOnlyAPermanentMoveToTheSamePlaceOverHttpsThatEndedInSucc
         {"https://a.example/x", 301, "https://a.example/x", nullptr},  // already https
         {"a.example/x", 301, "https://a.example/x", nullptr, 404},     // not there over https
         {"a.example/x", 301, "https://a.example/x", nullptr, 204, false},  // certificate not checked
+        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 404},  // success to HEAD alone
+        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 0},    // no GET answered there
+        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 302},  // GET redirected on
+        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 200, 2},  // redirected on, to success
     };
     for (const UpgradeCase& c : cases) {
         const std::string stored = c.Stored;
@@ -43,9 +49,11 @@ TEST(CheckUpgrade, TakesOnlyAPermanentMoveToTheSamePlaceOverHttpsThatEndedInSucc
         CheckOutcome outcome;
         outcome.Status = c.FinalStatus;
         outcome.Accepted = c.FinalStatus < 300;
-        outcome.Redirects = 1;
+        outcome.Redirects = c.Redirects;
         outcome.FirstStatus = c.FirstStatus;
         outcome.FirstTarget = c.FirstTarget;
+        outcome.FinalUrl = c.Redirects == 1 ? c.FirstTarget : "https://login.example/";
+        outcome.GetStatus = c.GetStatus;
         outcome.CertificatesChecked = c.CertificatesChecked;
         const std::optional<std::string> upgrade = HttpsUpgrade(target, outcome);
         EXPECT_EQ(upgrade.value_or("none"), c.Expected ? c.Expected : "none") << c.Stored << " -> " << c.FirstTarget;
@@ -57,7 +65,8 @@ TEST(CheckUpgrade, TakesOnlyAPermanentMoveToTheSamePlaceOverHttpsThatEndedInSucc
     accepted.Accepted = true;
     accepted.Redirects = 1;
     accepted.FirstStatus = 301;
-    accepted.FirstTarget = "https://a.example/x";
+    accepted.FirstTarget = accepted.FinalUrl = "https://a.example/x";
+    accepted.GetStatus = 403;
     EXPECT_FALSE(HttpsUpgrade(target, accepted).has_value());
 }
 

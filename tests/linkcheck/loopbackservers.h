@@ -141,11 +141,13 @@ private:
 
 using Answerer = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-// A web site on 127.0.0.1, over TLS when given a certificate: every request
-// is answered by the answerer. It records each request.
+// A web site on 127.0.0.1 (or another address, at a port of the test's
+// choosing, inside a private network), over TLS when given a certificate:
+// every request is answered by the answerer. It records each request.
 class Site {
 public:
-    explicit Site(Answerer answer, const TestCertificate* tls = nullptr) : answer_(std::move(answer))
+    explicit Site(Answerer answer, const TestCertificate* tls = nullptr, const char* at = "127.0.0.1", int port = 0)
+        : answer_(std::move(answer))
     {
         if (tls)
             server_ = std::make_unique<httplib::SSLServer>(tls->Certificate(), tls->Key());
@@ -159,7 +161,8 @@ public:
             }
             answer_(request, response);
         });
-        port_ = server_->bind_to_any_port("127.0.0.1");
+        port_ = port == 0 ? server_->bind_to_any_port(at) : (server_->bind_to_port(at, port) ? port : -1);
+        EXPECT_GT(port_, 0) << at << ":" << port;
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         EXPECT_TRUE(Eventually([this] { return server_->is_running(); }));
     }
@@ -223,13 +226,15 @@ inline void ResetConnection(int fd)
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
 }
 
-// A server on 127.0.0.1 that hands each connection, numbered from 0, to a
-// function that reads and writes its socket itself; the connection is
-// closed when the function returns.
+// A server on 127.0.0.1 (or another address and port, as LoopbackSocket)
+// that hands each connection, numbered from 0, to a function that reads and
+// writes its socket itself; the connection is closed when the function
+// returns.
 class RawSite {
 public:
     using Talk = std::function<void(int fd, int connection)>;
-    explicit RawSite(Talk talk) : talk_(std::move(talk)), socket_(true)
+    explicit RawSite(Talk talk, const char* at = "127.0.0.1", int port = 0)
+        : talk_(std::move(talk)), socket_(true, at, port)
     {
         thread_ = std::thread([this] { Serve(); });
     }

@@ -1,9 +1,12 @@
 // A socket on 127.0.0.1 for the tests of link checks: listening, it takes
 // connections (the system does, into its queue) and never answers; closed,
-// its port refuses them.
+// its port refuses them. Inside a private network (privatenetwork.h) it may
+// stand at another address of that network and at a port of the test's
+// choosing.
 #pragma once
 
 #include <arpa/inet.h>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -11,16 +14,18 @@
 
 namespace linkfold::test {
 
-// A socket on 127.0.0.1 at a port of the system's choice, listening or not.
+// A socket on 127.0.0.1 (or another IPv4 address) at a port of the
+// system's choice (or the one given), listening or not.
 class LoopbackSocket {
 public:
-    explicit LoopbackSocket(bool listening)
+    explicit LoopbackSocket(bool listening, const char* at = "127.0.0.1", int port = 0)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        EXPECT_EQ(::inet_pton(AF_INET, at, &address.sin_addr), 1) << at;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << at << ":" << port;
         socklen_t size = sizeof address;
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
         port_ = ntohs(address.sin_port);

@@ -301,8 +301,10 @@ TEST_F(StoppedVerifyTest, ClosingTheMainWindowDuringACheckRunsTheExitSequenceAnd
 
 // The site's links stored without a port, as most are: port 80 is the plain
 // site and port 443 a TLS site with a certificate the check is told to
-// trust, where every path answers 200 but "/moved-gone" (404); nothing
-// listens on port 443 of "closed.test".
+// trust, where every path answers 200 but "/moved-gone" (404),
+// "/moved-headonly" (200 to HEAD alone, 404 to GET) and "/moved-away" (a
+// redirect on, to a login page); nothing listens on port 443 of
+// "closed.test".
 class HttpsOfferTest : public VerifyTest {
 protected:
     void SetUp() override
@@ -319,7 +321,14 @@ protected:
     }
 
     TestCertificate certificate_{{"site.test", "closed.test"}};
-    Site tlsSite_{[](const httplib::Request& q, httplib::Response& r) { r.status = q.path == "/moved-gone" ? 404 : 200; },
+    Site tlsSite_{[](const httplib::Request& q, httplib::Response& r) {
+                      r.status = q.path == "/moved-gone" ? 404 : 200;
+                      if (q.path == "/moved-headonly" && q.method == "GET") r.status = 404;
+                      if (q.path == "/moved-away") {
+                          r.status = 302;
+                          r.set_header("Location", "https://site.test/login");
+                      }
+                  },
                   &certificate_};
     int refusingPort_ = RefusingPort();
 };
@@ -328,12 +337,14 @@ TEST_F(HttpsOfferTest, ChangesOnlyTheVerifiedLinksStillAsCheckedAndSavesNothingB
 {
     WriteCatalogue({{"Web", {"Moved site.test/moved", "Moved308 site.test/moved308", "Edited site.test/moved-edited",
                              "Gone site.test/moved-gone", "Closed closed.test/moved", "Elsewhere site.test/elsewhere",
-                             "Brief site.test/brief", "Fine site.test/ok"}}});
+                             "Brief site.test/brief", "Fine site.test/ok", "HeadOnly site.test/moved-headonly",
+                             "Away site.test/moved-away"}}});
     const std::string filesBefore = ReadBytes("category.dat") + ReadBytes("entry.dat");
     Start();
     VerifyToTheEnd();
-    // Not offered: the https address answered 404 (Gone) or not at all
-    // (Closed), the move was to http (Elsewhere) or temporary (Brief).
+    // Not offered: the https address answered 404 (Gone), to HEAD alone
+    // (HeadOnly) or not at all (Closed), or moved on (Away); the move was to
+    // http (Elsewhere) or temporary (Brief).
     ASSERT_TRUE(Dialog().btnHttps->isVisible());
     EXPECT_EQ(Dialog().btnHttps->text(), "Use https for 3 links");
 
@@ -350,7 +361,9 @@ TEST_F(HttpsOfferTest, ChangesOnlyTheVerifiedLinksStillAsCheckedAndSavesNothingB
     EXPECT_EQ(Shown(MessageKind::Plain)[0].Text.toStdString(),
               "Not changed to https:\rWeb / Edited - http://site.test/moved-edited: https://site.test/moved-edited: "
               "it changed since the check.");
-    const std::map<std::string, std::string> changed = {{"Brief", "site.test/brief"},
+    const std::map<std::string, std::string> changed = {{"Away", "site.test/moved-away"},
+                                                        {"HeadOnly", "site.test/moved-headonly"},
+                                                        {"Brief", "site.test/brief"},
                                                         {"Closed", "closed.test/moved"},
                                                         {"Edited", "other.test/new"},
                                                         {"Elsewhere", "site.test/elsewhere"},
