@@ -449,7 +449,9 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
     const std::string record = InFolder(folder, CommitFile);
     std::vector<PlannedFile> plans;
     for (const NewFileContents& file : files) plans.push_back(Plan(file.Name, file.Bytes, SaveSuffix()));
-    (void)CheckedWriteTarget(record, CommitFile);  // its name is replaced, never followed
+    // The record's name is replaced by a rename, never followed; what another
+    // user placed at it is no more replaced than their data file would be.
+    (void)CheckedWriteTarget(record, CommitFile);
     std::vector<Replacement> replacements;
     for (const PlannedFile& plan : plans) replacements.push_back({plan.New, plan.Target});
 
