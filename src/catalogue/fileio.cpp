@@ -5,14 +5,17 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "catalogueerror.h"
+#include "ownership.h"
 
 namespace linkfold {
 namespace {
@@ -52,6 +55,36 @@ int InodeMarks(const std::string& path, int openFlags)
     if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
     ::close(fd);
     return flags & (FS_APPEND_FL | FS_IMMUTABLE_FL);
+}
+
+// The contents of a symbolic link; empty when it cannot be read.
+std::string LinkContents(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+// The names of path between its slashes, "." left out.
+std::deque<std::string> PathParts(const std::string& path)
+{
+    std::deque<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start && path.compare(start, end - start, ".") != 0) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+std::string JoinedPath(bool absolute, const std::vector<std::string>& parts)
+{
+    std::string path = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) path += (i == 0 ? "" : "/") + parts[i];
+    return path.empty() ? "." : path;
 }
 
 } // namespace
@@ -110,7 +143,8 @@ std::optional<File> File::OpenIfThere(const std::string& path, const std::string
 File File::CreateNew(const std::string& path, const std::string& label, std::optional<mode_t> mode)
 {
     if (int e = Injected(FileOp::Create, label)) FailErrno(FileOp::Create, label, e);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode.value_or(0666));
+    // O_EXCL: a name placed meanwhile, a symbolic link too, fails the create.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode.value_or(0666));
     if (fd < 0) FailErrno(FileOp::Create, label, errno);
     File file(fd, path, label);
     // The umask must not narrow what the file it replaces allowed.
@@ -258,6 +292,62 @@ std::string WriteTarget(const std::string& path)
         target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
     }
     return target;
+}
+
+std::string CheckedWriteTarget(const std::string& path, const std::string& label)
+{
+    const auto owned = [](const OtherUser& owner) { return "another user (" + owner.Name + ")"; };
+    const std::string shared = ", in a folder others may write";
+    bool absolute = !path.empty() && path.front() == '/';
+    std::vector<std::string> walked;  // folders that are no links, then the name at hand
+    std::deque<std::string> ahead = PathParts(path);
+    int links = 0;
+    while (!ahead.empty()) {
+        std::string part = std::move(ahead.front());
+        ahead.pop_front();
+        if (part == "..") {
+            // What was walked leads through no link, so its parent is the one before it.
+            if (!walked.empty() && walked.back() != "..")
+                walked.pop_back();
+            else if (!absolute)
+                walked.push_back(part);
+            continue;
+        }
+        walked.push_back(std::move(part));
+        const std::string here = JoinedPath(absolute, walked);
+        struct stat info;
+        // A name that is not there yet is made by the write, in a folder walked already.
+        if (::lstat(here.c_str(), &info) != 0) break;
+        // The name path itself gives, not one the walk was led to.
+        const bool itself = links == 0 && ahead.empty();
+        if (S_ISLNK(info.st_mode)) {
+            if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here))
+                Fail(FileOp::Write, label,
+                     (itself ? std::string("it is") : "it leads through " + here + ",") +
+                         " a symbolic link that belongs to " + owned(*owner) + shared);
+            if (++links > 40) FailErrno(FileOp::Write, label, ELOOP);
+            const std::string contents = LinkContents(here);
+            if (contents.empty()) break;
+            walked.pop_back();
+            if (contents.front() == '/') {
+                absolute = true;
+                walked.clear();
+            }
+            std::deque<std::string> parts = PathParts(contents);
+            ahead.insert(ahead.begin(), parts.begin(), parts.end());
+            continue;
+        }
+        if (ahead.empty()) {
+            if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here))
+                Fail(FileOp::Access, label,
+                     (itself ? std::string("it belongs to ") : "the file it leads to, " + here + ", belongs to ") +
+                         owned(*owner) + shared);
+        } else if (!S_ISDIR(info.st_mode)) {
+            break;
+        }
+    }
+    for (std::string& part : ahead) walked.push_back(std::move(part));
+    return JoinedPath(absolute, walked);
 }
 
 std::string FolderOf(const std::string& path)

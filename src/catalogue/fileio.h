@@ -97,6 +97,16 @@ void RequireRenamable(const std::string& path, const std::string& label);
 // (followed to its end, also when that end does not exist yet), or path itself.
 std::string WriteTarget(const std::string& path);
 
+// The same for a writer, which must not be led by another hand: every
+// symbolic link on the way (the name itself, the links it leads on through,
+// and any among the folders of each) and the file at the end are looked at,
+// and a link or file of another user (root aside) in a folder others may
+// write is refused, naming label and that user. Such a link could have been
+// placed to make this program overwrite a file of its user's, and such a
+// file is not the user's to replace, whatever the kernel's own protection
+// of shared folders is set to. The path given back leads through no link.
+std::string CheckedWriteTarget(const std::string& path, const std::string& label);
+
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& path);
 

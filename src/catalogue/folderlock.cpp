@@ -1,5 +1,6 @@
 #include "folderlock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,26 +15,30 @@
 namespace linkfold {
 namespace {
 
-// The locks this process holds, by folder identity: flock() does not stop a
-// second open of the lock file in the same process on its own, and the
-// program works in one folder at a time but may change folders (the tests).
-struct HeldLock {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    int Fd = -1;  // -1: a folder without a lock file
-    bool InUse = false;
+struct FolderId {
+    dev_t Device;
+    ino_t Inode;
+    bool operator==(const FolderId&) const = default;
 };
 
-std::vector<HeldLock>& Held()
+// The folders whose lock this process holds: a second open of a folder in
+// the same process is a lock of its own to flock(), so a second holder here
+// is found by identity, and DataFolderLockedHere() asks this list.
+std::vector<FolderId>& HeldHere()
 {
-    static std::vector<HeldLock> held;
+    static std::vector<FolderId> held;
     return held;
+}
+
+bool IsHeldHere(FolderId id)
+{
+    const auto& held = HeldHere();
+    return std::find(held.begin(), held.end(), id) != held.end();
 }
 
 struct Folder {
     std::string Path;
-    dev_t Device;
-    ino_t Inode;
+    FolderId Id;
 };
 
 // The folders that really hold the data files of the working folder, each
@@ -46,87 +51,87 @@ std::vector<Folder> CatalogueFolders()
         const std::string path = FolderOf(WriteTarget(name));
         struct stat info;
         if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
-        bool known = false;
-        for (const Folder& folder : folders) known = known || (folder.Device == info.st_dev && folder.Inode == info.st_ino);
-        if (!known) folders.push_back({path, info.st_dev, info.st_ino});
+        const FolderId id{info.st_dev, info.st_ino};
+        if (std::none_of(folders.begin(), folders.end(), [&](const Folder& f) { return f.Id == id; }))
+            folders.push_back({path, id});
     }
     if (folders.empty()) {
         struct stat info;
         if (::stat(".", &info) != 0)
             throw CatalogueError(std::string("Cannot use the data folder: ") + std::strerror(errno));
-        folders.push_back({".", info.st_dev, info.st_ino});
+        folders.push_back({".", {info.st_dev, info.st_ino}});
     }
     return folders;
 }
 
-int HeldSlot(dev_t device, ino_t inode)
+// A folder's path as the user knows it, for messages.
+std::string FolderName(const std::string& path)
 {
-    const auto& held = Held();
-    for (std::size_t i = 0; i < held.size(); ++i)
-        if (held[i].InUse && held[i].Device == device && held[i].Inode == inode) return static_cast<int>(i);
-    return -1;
+    if (path == ".") return WorkingFolderName();
+    return path.front() == '/' ? path : WorkingFolderName() + "/" + path;
 }
 
-void Release(int slot)
+void Release(const DataFolderLock::Hold& hold)
 {
-    HeldLock& lock = Held()[static_cast<std::size_t>(slot)];
-    // Closing the last descriptor of the lock file lets go of the lock; the
-    // file itself stays, as removing it would race with the next holder.
-    if (lock.Fd >= 0) ::close(lock.Fd);
-    lock = HeldLock{};
+    auto& held = HeldHere();
+    const auto at = std::find(held.begin(), held.end(), FolderId{hold.Device, hold.Inode});
+    if (at != held.end()) held.erase(at);
+    // Closing the folder lets go of its lock.
+    ::close(hold.Fd);
 }
 
-// The slot of a new hold of one folder's lock, or -1 when the lock is held.
-int TakeLock(const Folder& folder)
+// A new hold of one folder's lock, or nothing when it is held. The lock is
+// on the folder opened for reading, which needs no write permission and
+// leaves nothing behind in it.
+std::optional<DataFolderLock::Hold> TakeLock(const Folder& folder)
 {
-    if (HeldSlot(folder.Device, folder.Inode) >= 0) return -1;
-
-    const std::string path = folder.Path == "." ? std::string(LockFile) : folder.Path + "/" + LockFile;
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0 && errno != ENOENT && errno != EACCES && errno != EROFS && errno != EPERM)
-        throw CatalogueError("Cannot open " + path + ": " + std::strerror(errno));
-    if (fd >= 0) {
-        int result;
+    const int fd = ::open(folder.Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw CatalogueError("Cannot lock the data folder " + FolderName(folder.Path) + ": " + std::strerror(errno));
+    // The identity of what was opened, whatever the path led to a moment before.
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw CatalogueError("Cannot lock the data folder " + FolderName(folder.Path) + ": " + std::strerror(error));
+    }
+    const FolderId id{info.st_dev, info.st_ino};
+    int result = -1;
+    if (!IsHeldHere(id)) {
         do result = ::flock(fd, LOCK_EX | LOCK_NB);
         while (result != 0 && errno == EINTR);
-        if (result != 0) {
-            const int error = errno;
-            ::close(fd);
-            if (error == EWOULDBLOCK) return -1;
-            throw CatalogueError("Cannot lock " + path + ": " + std::strerror(error));
-        }
+    } else {
+        errno = EWOULDBLOCK;
     }
-    auto& held = Held();
-    for (std::size_t i = 0; i < held.size(); ++i)
-        if (!held[i].InUse) {
-            held[i] = HeldLock{folder.Device, folder.Inode, fd, true};
-            return static_cast<int>(i);
-        }
-    held.push_back(HeldLock{folder.Device, folder.Inode, fd, true});
-    return static_cast<int>(held.size() - 1);
+    if (result != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return std::nullopt;
+        throw CatalogueError("Cannot lock the data folder " + FolderName(folder.Path) + ": " + std::strerror(error));
+    }
+    HeldHere().push_back(id);
+    return DataFolderLock::Hold{id.Device, id.Inode, fd};
 }
 
-// The slots of the locks of every folder of the catalogue, or nothing when
-// one of them is held: then none is kept.
-std::optional<std::vector<int>> TakeLocks()
+// The holds of every folder of the catalogue, or nothing when one of them
+// is held: then none is kept.
+std::optional<std::vector<DataFolderLock::Hold>> TakeLocks()
 {
-    std::vector<int> slots;
+    std::vector<DataFolderLock::Hold> holds;
     try {
         for (const Folder& folder : CatalogueFolders()) {
-            const int slot = TakeLock(folder);
-            if (slot < 0) {
-                for (const int taken : slots) Release(taken);
+            std::optional<DataFolderLock::Hold> hold = TakeLock(folder);
+            if (!hold) {
+                for (const DataFolderLock::Hold& taken : holds) Release(taken);
                 return std::nullopt;
             }
-            slots.push_back(slot);
+            holds.push_back(*hold);
         }
     } catch (...) {
-        for (const int taken : slots) Release(taken);
+        for (const DataFolderLock::Hold& taken : holds) Release(taken);
         throw;
     }
-    return slots;
+    return holds;
 }
 
 } // namespace
@@ -140,30 +145,35 @@ FolderBusy::FolderBusy(const std::string& folder)
 
 DataFolderLock DataFolderLock::Acquire()
 {
-    std::optional<std::vector<int>> slots = TakeLocks();
-    if (!slots) throw FolderBusy(WorkingFolderName());
-    return DataFolderLock(std::move(*slots));
+    std::optional<std::vector<Hold>> holds = TakeLocks();
+    if (!holds) throw FolderBusy(WorkingFolderName());
+    return DataFolderLock(std::move(*holds));
 }
 
 std::optional<DataFolderLock> DataFolderLock::TryAcquire()
 {
-    std::optional<std::vector<int>> slots = TakeLocks();
-    if (!slots) return std::nullopt;
-    return DataFolderLock(std::move(*slots));
+    std::optional<std::vector<Hold>> holds;
+    try {
+        holds = TakeLocks();
+    } catch (const CatalogueError&) {
+        return std::nullopt;
+    }
+    if (!holds) return std::nullopt;
+    return DataFolderLock(std::move(*holds));
 }
 
-DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : slots_(std::exchange(other.slots_, {})) {}
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept : holds_(std::exchange(other.holds_, {})) {}
 
 DataFolderLock::~DataFolderLock()
 {
-    for (const int slot : slots_) Release(slot);
+    for (const Hold& hold : holds_) Release(hold);
 }
 
 bool DataFolderLockedHere()
 {
     try {
         for (const Folder& folder : CatalogueFolders())
-            if (HeldSlot(folder.Device, folder.Inode) < 0) return false;
+            if (!IsHeldHere(folder.Id)) return false;
         return true;
     } catch (const CatalogueError&) {
         return false;

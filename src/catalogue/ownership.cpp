@@ -1,5 +1,7 @@
 #include "ownership.h"
 
+#include "fileio.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,13 @@ bool OthersMayWriteIn(const std::string& folder)
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0) return false;
     return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !Trusted(info.st_uid);
+}
+
+std::optional<OtherUser> PlacedByAnotherUser(const std::string& path)
+{
+    std::optional<OtherUser> owner = OwnedByAnotherUser(path);
+    if (owner && !OthersMayWriteIn(FolderOf(path))) owner.reset();
+    return owner;
 }
 
 std::string UserName(uid_t uid)

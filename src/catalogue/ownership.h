@@ -29,4 +29,9 @@ bool OthersMayWriteIn(const std::string& folder);
 // The user's login name, or the number when it has none.
 std::string UserName(uid_t uid);
 
+// The other user who could have placed what path names there (a symbolic
+// link as the link): its owner, when that is another user (root aside) and
+// the folder that holds the name is one others may write. Nothing otherwise.
+std::optional<OtherUser> PlacedByAnotherUser(const std::string& path);
+
 } // namespace linkfold

@@ -16,6 +16,7 @@
 
 #include "datafiles.h"
 #include "folderlock.h"
+#include "ownership.h"
 
 namespace linkfold {
 namespace {
@@ -178,8 +179,10 @@ std::vector<Leftover> FindLeftovers()
             for (const Wanted& w : wanted) {
                 if (w.Folder != folder) continue;
                 const std::optional<long long> saver = SaverOfNewFile(name, w.Base);
-                if (saver && (*saver == self || ProcessEnded(*saver)))
-                    found.push_back({InFolder(folder, std::string(name)), w.Label});
+                const std::string path = InFolder(folder, std::string(name));
+                // Another user's file of that name is none of this program's saves.
+                if (saver && (*saver == self || ProcessEnded(*saver)) && !PlacedByAnotherUser(path))
+                    found.push_back({path, w.Label});
             }
         });
     return found;
@@ -262,6 +265,17 @@ std::optional<std::vector<Replacement>> ParseCommit(const std::string& text, con
     return replacements;
 }
 
+// A commit record is acted on only when this user (or root) wrote it: one
+// that another user placed in a folder others may write could make a save
+// rename their files over the catalogue.
+void RequireOwnRecord(const std::string& record)
+{
+    if (const std::optional<OtherUser> owner = PlacedByAnotherUser(record))
+        throw CatalogueError(std::string(CommitFile) + " belongs to another user (" + owner->Name +
+                             "), in a folder others may write; it was left as it is. Remove it to open the "
+                             "catalogue.");
+}
+
 void SyncFoldersOf(const std::vector<Replacement>& replacements, const std::string& commitFolder)
 {
     std::set<std::string> folders{commitFolder};
@@ -276,6 +290,7 @@ void FinishUnderLock()
     const std::string folder = CommitFolder();
     const std::string record = InFolder(folder, CommitFile);
     if (Exists(record)) {
+        RequireOwnRecord(record);
         File file = File::OpenForReading(record, CommitFile);
         const auto replacements = ParseCommit(ReadAll(file), folder);
         if (replacements) {
@@ -304,7 +319,7 @@ struct PlannedFile {
 // is written when the new file could not take the old one's place.
 PlannedFile Plan(const std::string& name, std::string_view bytes, const std::string& suffix)
 {
-    PlannedFile plan{name, WriteTarget(name), {}, {}, {}, bytes};
+    PlannedFile plan{name, CheckedWriteTarget(name, name), {}, {}, {}, bytes};
     plan.New = plan.Target + suffix;
     struct stat info;
     if (::stat(plan.Target.c_str(), &info) == 0) {
@@ -340,7 +355,8 @@ void ClearStaleTemporaries(const std::string& target)
     const pid_t self = ::getpid();
     ForEachName(folder, [&](std::string_view name) {
         const std::optional<long long> writer = WriterOfTemporary(name, base);
-        if (writer && *writer != self && ProcessEnded(*writer)) DiscardFile(InFolder(folder, std::string(name)));
+        const std::string path = InFolder(folder, std::string(name));
+        if (writer && *writer != self && ProcessEnded(*writer) && !PlacedByAnotherUser(path)) DiscardFile(path);
     });
 }
 
@@ -366,6 +382,7 @@ FilesOfOneSave::FilesOfOneSave(const std::vector<std::string>& names)
     recordSeen_ = FileIdentity{ENOENT, 0, 0};
     std::vector<Replacement> replacements;
     if (std::optional<File> record = File::OpenIfThere(recordPath_, CommitFile)) {
+        RequireOwnRecord(recordPath_);
         record_.emplace(std::move(*record));
         recordSeen_ = record_->Identity();
         replacements = ParseCommit(ReadAll(*record_), folder).value_or(std::vector<Replacement>{});
@@ -432,6 +449,9 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
     const std::string record = InFolder(folder, CommitFile);
     std::vector<PlannedFile> plans;
     for (const NewFileContents& file : files) plans.push_back(Plan(file.Name, file.Bytes, SaveSuffix()));
+    // The record's name is replaced by a rename, never followed; what another
+    // user placed at it is no more replaced than their data file would be.
+    (void)CheckedWriteTarget(record, CommitFile);
     std::vector<Replacement> replacements;
     for (const PlannedFile& plan : plans) replacements.push_back({plan.New, plan.Target});
 

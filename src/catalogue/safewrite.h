@@ -30,8 +30,9 @@ struct NewFileContents {
 // catalogue's lock (taken here unless this process holds it). A file that is
 // a symbolic link keeps its link: its target is replaced. Each file keeps its
 // permission bits. A file that may not be written or replaced (see
-// RequireRenamable), or is not a regular file, fails the save before
-// anything is written. A failure before the commit record is complete leaves
+// RequireRenamable), a link or file another user could have placed on the
+// way (see CheckedWriteTarget), or one that is not a regular file, fails the
+// save before anything is written. A failure before the commit record is complete leaves
 // every file as it was; one after it is finished here, or by the next reader.
 void ReplaceFilesTogether(const std::vector<NewFileContents>& files);
 
@@ -39,7 +40,8 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files);
 // is complete, removes its leftover new files when not). Takes the lock for
 // it; when another process holds the lock, it leaves everything to that
 // process. Only new files whose saving process has ended are removed, never
-// those of a save still running. Cheap when there is nothing to finish.
+// those of a save still running, nor another user's files in a folder
+// others may write. Cheap when there is nothing to finish.
 void FinishInterruptedSave();
 
 // The named data files as one save left them, opened for reading, with or
@@ -50,7 +52,8 @@ void FinishInterruptedSave();
 // so an identity seen cannot pass to another file before the check.
 class FilesOfOneSave {
 public:
-    // Throws when a commit record names files that are not this catalogue's.
+    // Throws when a commit record names files that are not this catalogue's,
+// or another user placed it (see PlacedByAnotherUser).
     explicit FilesOfOneSave(const std::vector<std::string>& names);
     // The file of names[i], nothing when there is none; throws what keeps it
     // from being read.
@@ -90,7 +93,9 @@ auto ReadAsOneSave(const std::vector<std::string>& names, Read read)
 
 // Writes path whole or not at all: a temporary file beside it (beside the
 // target of a symbolic link), flushed and renamed into place, keeping the
-// permission bits of the file it replaces. On a failure the old file stays.
+// permission bits of the file it replaces. A link or file another user
+// could have placed on the way is refused (see CheckedWriteTarget), before
+// anything is written. On a failure the old file stays.
 // Temporary files that a writer of the same file left when its process
 // ended are cleared away first.
 void WriteFileWhole(const std::string& path, std::string_view bytes);

@@ -115,10 +115,12 @@ Options:
   --help, -h     this text
   --version      the version of linkfold-cli
 
-A command that changes the catalogue holds the folder's lock (linkfold.lock)
-from before it reads the catalogue until it has saved it, saves it the
+A command that changes the catalogue holds the lock of its folder from
+before it reads the catalogue until it has saved it, saves it the
 crash-safe way the window does, and refuses to save over a catalogue that
-could not be read whole.
+could not be read whole. In a folder that others may write, no command
+writes through a symbolic link of another user's or replaces another
+user's file.
 Results go to standard output; summaries, warnings and errors to standard
 error. An error about the data files names the data folder.
 Exit status, the same for every command:
@@ -126,8 +128,10 @@ Exit status, the same for every command:
   1  it was done in part: import-bookmarks left links out, or check found
      a link that is not fine;
   2  nothing was done: a wrong command line, a folder that does not exist, a
-     data file or bookmarks file that cannot be read, or the folder's lock
-     held by a window or another command.
+     data file or bookmarks file that cannot be read, the folder's lock
+     held by a window or another command or not to be had, or a file to
+     write that another user placed (or a link of theirs on the way to it)
+     in a folder others may write.
 )";
 
 } // namespace linkfold::cli

@@ -19,10 +19,26 @@ std::string InDataFolder(const std::string& message)
     return message + where;
 }
 
+namespace {
+
+// The folder's lock for a writer; a lock that cannot be taken names its folder itself.
+DataFolderLock TakeLock()
+{
+    try {
+        return DataFolderLock::Acquire();
+    } catch (const FolderBusy&) {
+        throw;
+    } catch (const CatalogueError& error) {
+        throw CommandError(std::string(error.what()) + ". Nothing was changed.");
+    }
+}
+
+} // namespace
+
 DataFolderLock LockDataFolder()
 {
     try {
-        DataFolderLock lock = DataFolderLock::Acquire();
+        DataFolderLock lock = TakeLock();
         // A window's unsaved work waits to be offered back: a change made now
         // would keep it from ever being restored.
         if (RecoveryPresent())

@@ -17,8 +17,8 @@ std::string InDataFolder(const std::string& message);
 // For the command that changes the catalogue: the data folder's lock, to be
 // taken before the load and held until after the save, so that no other
 // writer (a window or another command) comes between the two. When another
-// holds it, or the lock file cannot be used, throws CommandError before
-// anything is read or written.
+// holds it, or the folder cannot be opened to lock it, throws CommandError
+// before anything is read or written.
 DataFolderLock LockDataFolder();
 
 // Reads both data files the way the window does at start: the categories,

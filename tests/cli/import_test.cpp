@@ -624,7 +624,7 @@ TEST_F(CliTest, ASaveThatFailsAfterItIsCommittedIsFinishedByTheNextCommand)
     EXPECT_TRUE(std::filesystem::exists(CommitFile));
 
     EXPECT_EQ(RunCli({"list"}).Out, "New\n  New - http://new.example\nOld\n  O1 - http://old.example\n");
-    EXPECT_EQ(FolderNames("."), (std::vector<std::string>{CategoryFile, EntryFile, LockFile, "new.html"}));
+    EXPECT_EQ(FolderNames("."), (std::vector<std::string>{CategoryFile, EntryFile, "new.html"}));
     EXPECT_EQ(SavedCategoryNames(), (std::vector<std::string>{"New", "Old"}));
 }
 

@@ -5,8 +5,12 @@
 #include <filesystem>
 #include <set>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "catalogue/datafiles.h"
 #include "clitest.h"
+#include "core/processes.h"
 #include "core/recordbytes.h"
 #include "program.h"
 
@@ -40,7 +44,7 @@ TEST_F(CliTest, ImportIsRefusedWhileTheFolderIsLockedAndReadingCommandsGoOn)
         }
         EXPECT_NE(ReadBytes("out.html").find(">O1</A>"), std::string::npos);
         EXPECT_EQ(FolderNames("data"),
-                  (std::vector<std::string>{CategoryFile, EntryFile, LockFile, "menu.htm"}));
+                  (std::vector<std::string>{CategoryFile, EntryFile, "menu.htm"}));
     }
     const CliResult imported = RunCli({"--dir", "data", "import-bookmarks", "new.html"});
     EXPECT_EQ(imported.Status, 0) << imported.Err;
@@ -58,7 +62,7 @@ TEST_F(CliTest, TheProgramIsRefusedWhileAnotherProcessHoldsTheLock)
         const CliResult refused = Program(import, "refused").Finish(Clock::now() + std::chrono::seconds(30));
         EXPECT_EQ(refused.Status, 2);
         EXPECT_EQ(refused.Err, BusyMessage("data"));
-        EXPECT_EQ(FolderNames("data"), std::vector<std::string>{LockFile});
+        EXPECT_TRUE(FolderNames("data").empty());
         const CliResult listed = Program({"--dir", "data", "list"}, "list").Finish(Clock::now() + std::chrono::seconds(30));
         EXPECT_EQ(listed.Status, 0) << listed.Err;
         EXPECT_EQ(listed.Out, "No categories.\n");
@@ -67,6 +71,37 @@ TEST_F(CliTest, TheProgramIsRefusedWhileAnotherProcessHoldsTheLock)
     EXPECT_EQ(imported.Status, 0) << imported.Err;
     EXPECT_EQ(imported.Err, "Added 1 link to 1 category (1 of them new).\n");
     EXPECT_EQ(imported.Out, "");
+}
+
+// A lock file that another user placed, of mode 0600 so that nobody else may
+// open it, neither keeps writers out nor lets two of them in at once.
+TEST_F(CliTest, ALockFilePlacedByAnotherUserNeverLetsTwoImportsIn)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "placing a file of another user and writing as a third needs root";
+    constexpr uid_t Nobody = 65534;  // who placed the lock file
+    constexpr uid_t Writer = 65533;  // who runs the window and the import
+    ASSERT_EQ(::chmod(".", 0755), 0);
+    std::filesystem::create_directory("data");
+    ASSERT_EQ(::chmod("data", 01777), 0);
+    WriteBytes("data/linkfold.lock", "");
+    ASSERT_EQ(::chown("data/linkfold.lock", Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod("data/linkfold.lock", 0600), 0);
+    WriteBytes("new.html", BookmarksAround(Folder("New", Link("http://new.example", "New"))));
+    const auto importAsWriter = [] {
+        return InChildProcess([] {
+            if (!BecomeUser(Writer)) return std::string("cannot become the writer");
+            const CliResult result = RunCli({"--dir", "data", "import-bookmarks", "new.html"});
+            return std::to_string(result.Status) + " " + result.Err;
+        });
+    };
+    {
+        const LockHolder window("data", Writer);
+        ASSERT_TRUE(window.Holding());
+        EXPECT_EQ(importAsWriter(), "2 " + BusyMessage("data"));
+        EXPECT_EQ(FolderNames("data"), std::vector<std::string>{"linkfold.lock"});
+    }
+    EXPECT_EQ(importAsWriter(), "0 Added 1 link to 1 category (1 of them new).\n");
+    ::chmod("data", 0700);
 }
 
 // "category|address" for every link of the catalogue in the working folder,
@@ -139,7 +174,7 @@ TEST_F(CliTest, ImportsStartedTogetherKeepEveryLinkOfTheOnesThatSucceed)
         EXPECT_GE(succeeded, 1) << "round " << round;
 
         // Nothing of a save is left over: no new file, no commit record.
-        ASSERT_EQ(FolderNames("data"), (std::vector<std::string>{CategoryFile, EntryFile, LockFile}))
+        ASSERT_EQ(FolderNames("data"), (std::vector<std::string>{CategoryFile, EntryFile}))
             << "round " << round;
         std::filesystem::current_path("data");
         const std::multiset<std::string> links = LinksOfCatalogue();

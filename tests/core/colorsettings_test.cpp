@@ -88,11 +88,11 @@ TEST_F(ColorSettingsTest, TheColoursAreSavedWholeAndLoadedBack)
     Color1 = clPurple, Color2 = clYellow, LinkColor = clMaroon;
     SaveColorSettings();
     EXPECT_EQ(ReadBytes(SettingsFile), FormatColorSettings({clPurple, clYellow, clMaroon}));
-    // Nothing but the file and the lock is left in the folder.
+    // Nothing but the file is left in the folder.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{SettingsFile, LockFile}));
+    EXPECT_EQ(names, (std::vector<std::string>{SettingsFile}));
 
     SetColorDefaults();
     EXPECT_EQ(LoadColorSettings(), "");

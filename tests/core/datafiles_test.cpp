@@ -290,10 +290,10 @@ TEST_F(DataFiles, ASaveKeepsPermissionBitsLinksAndTheUsersOtherFiles)
     EXPECT_EQ(ReadBytes("elsewhere/links.bin"), EntryBytes(1, "old", "o.example") + EntryBytes(1, "new", "n.example"));
     EXPECT_EQ(ReadBytes("category.dat.old"), "the user's own file");
     EXPECT_EQ(ReadBytes("entry.dat.new"), "and another");
-    // Beside the file only the lock of the folder that holds it.
+    // Nothing is left beside the file.
     std::set<std::string> there;
     for (const auto& file : fs::directory_iterator("elsewhere")) there.insert(file.path().filename());
-    EXPECT_EQ(there, (std::set<std::string>{"links.bin", "linkfold.lock"}));
+    EXPECT_EQ(there, (std::set<std::string>{"links.bin"}));
 }
 
 TEST_F(DataFiles, LargeFilesAreReadInLargeBlocks)

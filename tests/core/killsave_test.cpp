@@ -142,7 +142,7 @@ TEST_P(KilledSaves, EveryKillLeavesOneWholeCatalogue)
         lastGeneration = generation;
         for (const auto& file : fs::directory_iterator(".")) {
             const std::string name = file.path().filename();
-            EXPECT_TRUE(name == CategoryFile || name == EntryFile || name == LockFile) << name;
+            EXPECT_TRUE(name == CategoryFile || name == EntryFile) << name;
         }
 
         // Moments that keep giving one outcome are spread wider or narrower,

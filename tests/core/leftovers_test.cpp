@@ -53,7 +53,7 @@ TEST_F(Leftovers, LoadsAndSavesRemoveOnlyWhatSavesOfEndedProcessesLeft)
     const std::set<std::string> users{"category.dat.linkfold-12x.new", "entry.dat.linkfold-.new", "notes.linkfold-1.new"};
     for (const std::string& name : users) WriteBytes(name, "the user's own");
 
-    std::set<std::string> expected{CategoryFile, EntryFile, LockFile};
+    std::set<std::string> expected{CategoryFile, EntryFile};
     expected.insert(running.begin(), running.end());
     expected.insert(users.begin(), users.end());
     EXPECT_FALSE(LoadCategories({}));

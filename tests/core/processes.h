@@ -5,6 +5,8 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <grp.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -14,27 +16,41 @@
 
 namespace linkfold::test {
 
+// Makes this process another user's (with that user's number as its group
+// too); false where that cannot be done.
+inline bool BecomeUser(uid_t user)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0;
+}
+
 // A child process that holds the lock of the catalogue of folder until it is
-// killed, as an open window does.
+// killed, as an open window does; as another user when one is given.
 class LockHolder {
 public:
-    explicit LockHolder(const std::string& folder = ".")
+    explicit LockHolder(const std::string& folder = ".", std::optional<uid_t> user = std::nullopt)
     {
         int ready[2];
         if (::pipe(ready) != 0) throw std::runtime_error("pipe");
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(ready[0]);
-            std::filesystem::current_path(folder);
-            const DataFolderLock lock = DataFolderLock::Acquire();
-            (void)!::write(ready[1], "x", 1);
-            for (;;) ::pause();
+            if (user && !BecomeUser(*user)) ::_exit(1);
+            try {
+                std::filesystem::current_path(folder);
+                const DataFolderLock lock = DataFolderLock::Acquire();
+                (void)!::write(ready[1], "x", 1);
+                for (;;) ::pause();
+            } catch (...) {
+                ::_exit(1);
+            }
         }
         ::close(ready[1]);
         char byte;
-        (void)!::read(ready[0], &byte, 1);
+        holding_ = ::read(ready[0], &byte, 1) == 1;
         ::close(ready[0]);
     }
+    // False when the child could not take the lock (it has ended then).
+    bool Holding() const { return holding_; }
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
     ~LockHolder() { Kill(); }
@@ -49,6 +65,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    bool holding_ = false;
 };
 
 // A child process that only waits until it is killed: a process that runs.

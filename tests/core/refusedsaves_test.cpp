@@ -19,6 +19,7 @@
 #include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/folderlock.h"
+#include "catalogue/ownership.h"
 #include "processes.h"
 #include "recordbytes.h"
 #include "testsupport.h"
@@ -71,10 +72,11 @@ TEST_F(RefusedSaves, WhatWouldStopARenameIsFoundBeforeTheCommit)
         mode_t folderMode;
         uid_t entryOwner;
         const char* appendOnly;  // a file or folder marked append-only, or nullptr
-        const char* said;
+        std::string said;
     } cases[] = {
         {"another user's file in a sticky folder", 01777, Other, nullptr,
-         "Cannot replace entry.dat: it belongs to another user, in a folder where only a file's owner may replace it"},
+         "Cannot replace entry.dat: it belongs to another user (" + UserName(Other) +
+             "), in a folder others may write"},
         {"the saver's own files in a sticky folder", 01777, Saver, nullptr, "saved"},
         {"a folder the saver may not write", 0755, Saver, nullptr, "Cannot create category.dat: Permission denied"},
         {"a file marked append-only", 0777, Saver, EntryFile, "Cannot replace entry.dat: it is marked append-only or immutable"},
@@ -107,7 +109,6 @@ TEST_F(RefusedSaves, WhatWouldStopARenameIsFoundBeforeTheCommit)
         EXPECT_EQ(ReadBytes(EntryFile), ents);
         std::set<std::string> names;
         for (const auto& file : fs::directory_iterator(".")) names.insert(file.path().filename());
-        names.erase(LockFile);
         EXPECT_EQ(names, (std::set<std::string>{CategoryFile, EntryFile}));
     }
 }

@@ -32,13 +32,13 @@ namespace fs = std::filesystem;
 // clean-up of its own, as when the process is killed or the power fails.
 struct SimulatedCrash {};
 
-// What the folder holds besides the data files and the lock file.
+// What the folder holds besides the data files.
 std::set<std::string> Leftovers()
 {
     std::set<std::string> found;
     for (const auto& file : fs::directory_iterator(".")) {
         const std::string name = file.path().filename();
-        if (name != CategoryFile && name != EntryFile && name != LockFile) found.insert(name);
+        if (name != CategoryFile && name != EntryFile) found.insert(name);
     }
     return found;
 }
