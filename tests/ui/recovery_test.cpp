@@ -665,6 +665,19 @@ TEST_F(RecoveryTest, AnotherUsersRecordIsNamedNeverAppliedAndBlocksNothing)
                   owner.toStdString() + "): it is no record of your unsaved changes, and was left as it is.\n");
     EXPECT_EQ(StampOf(RecoveryFile), before);
     EXPECT_FALSE(DataFilesUntouched());
+
+    // One put at the name during a run is not that run's to remove.
+    fs::remove(RecoveryFile);
+    NewRun();
+    Start();
+    NewCategory("Mine");
+    window->FlushRecovery();
+    ASSERT_EQ(::chown(RecoveryFile, other, other), 0);
+    window->chkSave->setChecked(false);
+    window->btnExit->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(Shown(MessageKind::ErrorReport).empty());
+    EXPECT_TRUE(RecoveryOfAnotherUser());
 }
 
 } // namespace
