@@ -17,6 +17,14 @@
 // lateness of the timer and the median of each command's longest. Goal: the
 // longest across an edit under 50 ms.
 //
+// The memory: how far the peak resident memory rises over the memory in use
+// before a step, for the steps that read files of any size at the start
+// (the fingerprint of the data files, the data files against a record, the
+// recovery file read) and for a whole start of the window, each on the
+// largest catalogue and, in turn, with a sparse file of 1 GB in place of
+// "entry.dat" or "linkfold.recovery". Goal: within a few MB of the largest
+// catalogue's figure.
+//
 //   recovery_bench [PAIRS]        (60 pairs and 60 rounds unless given)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,11 +36,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "benchstats.h"
+#include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/folderlock.h"
 #include "catalogue/recovery.h"
@@ -197,6 +207,111 @@ StallFigures CompareStalls(QApplication& app, int rounds)
     return figures;
 }
 
+// Resident memory in MB, as /proc/self/status tells it: "VmRSS:" now,
+// "VmHWM:" the peak since the last ResetPeak.
+double ResidentMB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + field.size()) / 1024.0;
+    std::abort();
+}
+
+void ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    if (!clear) std::abort();
+}
+
+// How far the peak rises above the memory in use before step.
+template <class Step>
+double PeakRise(Step&& step)
+{
+    ResetPeak();
+    const double before = ResidentMB("VmRSS:");
+    step();
+    return ResidentMB("VmHWM:") - before;
+}
+
+constexpr std::uintmax_t Sparse1GB = std::uintmax_t(1) << 30;
+
+// The largest catalogue in the data files, and the record of a run on them.
+void LargestCatalogueFiles()
+{
+    bench::FillLargestCatalogue();
+    ForgetLoad();
+    SaveCatalogue();
+    WriteFileWhole(RecoveryFile, EncodeRecovery(RecordOfTables(FingerprintDataFiles(), 1)));
+}
+
+// A file of 1 GB that takes no room on the disk.
+void MakeSparse(const char* path)
+{
+    std::filesystem::remove(path);
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, Sparse1GB);
+}
+
+struct MemoryFigures {
+    const char* step;
+    double largest, sparse;  // MB
+};
+
+std::vector<MemoryFigures> CompareMemory()
+{
+    std::vector<MemoryFigures> figures;
+    volatile std::uint64_t sink = 0;
+
+    LargestCatalogueFiles();
+    const RecoveryRecord record = ReadRecovery();
+    const double fingerprint = PeakRise([&] { sink = sink + FingerprintDataFiles(); });
+    const double hold = PeakRise([&] { sink = sink + DataFilesHold(record); });
+    const double read = PeakRise([&] { sink = sink + ReadRecovery().Changes; });
+
+    MakeSparse(EntryFile);
+    const double fingerprintSparse = PeakRise([&] { sink = sink + FingerprintDataFiles(); });
+    const double holdSparse = PeakRise([&] { sink = sink + DataFilesHold(record); });
+    LargestCatalogueFiles();
+    MakeSparse(RecoveryFile);
+    const double readSparse = PeakRise([&] {
+        try {
+            sink = sink + ReadRecovery().Changes;
+        } catch (const CatalogueError&) {
+            sink = sink + 1;
+        }
+    });
+    figures.push_back({"fingerprint of the data files", fingerprint, fingerprintSparse});
+    figures.push_back({"data files against a record", hold, holdSparse});
+    figures.push_back({"recovery file read", read, readSparse});
+
+    // The window's start: once to load what Qt loads on a first window,
+    // then on the largest catalogue and with the 1 GB "entry.dat".
+    MessageSeam messages;
+    const auto start = [] {
+        ResetCatalogue();
+        ForgetLoad();
+        auto window = std::make_unique<TfrmMain>();
+        frmMain = window.get();
+        if (!window->ShowMainWindow()) std::abort();
+        QCoreApplication::processEvents();
+        frmMain = nullptr;
+        window.reset();
+    };
+    LargestCatalogueFiles();
+    std::filesystem::remove(RecoveryFile);
+    start();
+    const double window = PeakRise(start);
+    MakeSparse(EntryFile);
+    const double windowSparse = PeakRise(start);
+    figures.push_back({"window start", window, windowSparse});
+    std::filesystem::remove(EntryFile);
+    std::filesystem::remove(RecoveryFile);
+    if (sink == 0) std::abort();
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,6 +326,11 @@ int main(int argc, char** argv)
     std::string folder = (std::filesystem::temp_directory_path() / "linkfold-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) return 1;
     std::filesystem::current_path(folder);
+
+    std::printf("peak resident memory above the memory in use before the step, in MB:\n");
+    std::printf("  %-32s %16s %16s\n", "", "largest catalogue", "1 GB file");
+    for (const MemoryFigures& f : CompareMemory())
+        std::printf("  %-32s %16.1f %16.1f\n", f.step, f.largest, f.sparse);
 
     const WriteFigures writes = CompareWrites(pairs);
     std::printf("%d categories, %d links; recovery file of %zu bytes\n", CatCount, EntCount,

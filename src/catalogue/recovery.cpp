@@ -3,13 +3,17 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "catalogueerror.h"
 #include "datafiles.h"
 #include "fileio.h"
 #include "ordering.h"
 #include "records.h"
+#include "safewrite.h"
 #include "tables.h"
 
 namespace linkfold {
@@ -65,35 +69,101 @@ std::uint64_t Checksum(std::string_view bytes)
     return hash.Value();
 }
 
-std::string ReadWhole(const char* path)
+// The largest file a record can be: the tables full.
+constexpr std::size_t LargestRecord = FixedPart + std::size_t(MaxCats) * CategoryRecordSize +
+                                      std::size_t(MaxEnts) * EntryRecordSize;
+
+// Data files are read in blocks of this size, whatever their size.
+constexpr std::size_t ReadBlock = 64 * 1024;
+
+// Adds a data file as it is now to hash: its size, then its bytes; -1 when
+// there is none; -2, and no bytes, when it cannot be read. The size goes
+// first, so it is taken from the open file, and the bytes read must come to
+// it: a file that changes under the read (nothing of Linkfold's does: saves
+// replace files whole) is read again, and counts as unreadable when it
+// keeps changing.
+void AddDataFile(Hash& hash, const char* path)
 {
-    File file = File::OpenForReading(path);
-    std::string bytes;
-    char buffer[64 * 1024];
-    while (const std::size_t got = file.ReadSome(buffer, sizeof buffer)) bytes.append(buffer, got);
-    file.Close();
-    return bytes;
+    const Hash before = hash;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        hash = before;
+        try {
+            std::optional<File> file = File::OpenIfThere(path, path);
+            if (!file) {
+                hash.Add(std::int64_t(-1));
+                return;
+            }
+            const long long size = file->Size();
+            hash.Add(std::int64_t(size));
+            long long read = 0;
+            char buffer[ReadBlock];
+            while (read <= size) {
+                const std::size_t got = file->ReadSome(buffer, sizeof buffer);
+                if (got == 0) break;
+                hash.Add(std::string_view(buffer, got));
+                read += static_cast<long long>(got);
+            }
+            if (read == size) return;
+        } catch (const CatalogueError&) {
+            break;
+        }
+    }
+    hash = before;
+    hash.Add(std::int64_t(-2));
 }
 
-// A data file as it is now: its bytes, or why there are none.
-struct DataFileState {
-    enum { Missing, Unreadable, Read } Kind = Missing;
-    std::string Bytes;
-};
-
-DataFileState ReadDataFile(const char* path)
+// True when the data file at path holds exactly bytes.
+bool DataFileHolds(const char* path, std::string_view bytes)
 {
-    DataFileState state;
-    struct stat info;
-    if (::stat(path, &info) != 0 && errno == ENOENT) return state;
     try {
-        state.Bytes = ReadWhole(path);
-        state.Kind = DataFileState::Read;
+        std::optional<File> file = File::OpenIfThere(path, path);
+        if (!file || file->Size() != static_cast<long long>(bytes.size())) return false;
+        char buffer[ReadBlock];
+        std::size_t at = 0;
+        while (const std::size_t got = file->ReadSome(buffer, sizeof buffer)) {
+            if (got > bytes.size() - at || bytes.substr(at, got) != std::string_view(buffer, got)) return false;
+            at += got;
+        }
+        return at == bytes.size();
     } catch (const CatalogueError&) {
-        state.Kind = DataFileState::Unreadable;
-        state.Bytes.clear();
+        return false;
     }
-    return state;
+}
+
+[[noreturn]] void Unreadable(const std::string& why)
+{
+    throw CatalogueError(std::string("Cannot read ") + RecoveryFile + ": " + why);
+}
+
+[[noreturn]] void TooLarge(long long size)
+{
+    Unreadable("at " + std::to_string(size) + " bytes it is larger than any record of changes can be (" +
+               std::to_string(LargestRecord) + " bytes)");
+}
+
+// The recovery file's bytes, judged by its owner and size before they are read.
+std::string ReadRecoveryBytes()
+{
+    File file = File::OpenForReading(RecoveryFile);
+    // The file opened, whatever name led to it, must be this user's own.
+    struct stat info;
+    if (::fstat(file.Descriptor(), &info) != 0) Unreadable(std::strerror(errno));
+    if (info.st_uid != 0 && info.st_uid != ::geteuid())
+        Unreadable("it belongs to another user (" + UserName(info.st_uid) + ")");
+    const long long size = file.Size();
+    if (size > static_cast<long long>(LargestRecord)) TooLarge(size);
+    // One byte more than the largest record tells a file that grew meanwhile.
+    std::string bytes(LargestRecord + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const std::size_t got = file.ReadSome(bytes.data() + filled, bytes.size() - filled);
+        if (got == 0) break;
+        filled += got;
+    }
+    if (filled > LargestRecord) TooLarge(static_cast<long long>(filled));
+    file.Close();
+    bytes.resize(filled);
+    return bytes;
 }
 
 std::string_view AsText(const std::uint8_t* bytes, std::size_t size)
@@ -106,13 +176,7 @@ std::string_view AsText(const std::uint8_t* bytes, std::size_t size)
 std::uint64_t FingerprintDataFiles()
 {
     Hash hash;
-    for (const char* path : {CategoryFile, EntryFile}) {
-        const DataFileState state = ReadDataFile(path);
-        hash.Add(state.Kind == DataFileState::Missing      ? std::int64_t(-1)
-                 : state.Kind == DataFileState::Unreadable ? std::int64_t(-2)
-                                                           : std::int64_t(state.Bytes.size()));
-        hash.Add(state.Bytes);
-    }
+    for (const char* path : {CategoryFile, EntryFile}) AddDataFile(hash, path);
     return hash.Value();
 }
 
@@ -176,19 +240,56 @@ bool RecoveryPresent()
     return ::lstat(RecoveryFile, &info) == 0;
 }
 
+std::optional<OtherUser> RecoveryOfAnotherUser() { return OwnedByAnotherUser(RecoveryFile); }
+
 RecoveryRecord ReadRecovery()
 {
-    std::optional<RecoveryRecord> record = DecodeRecovery(ReadWhole(RecoveryFile));
-    if (!record) throw CatalogueError(std::string("Cannot read ") + RecoveryFile + ": it is not a whole record of changes");
+    std::optional<RecoveryRecord> record = DecodeRecovery(ReadRecoveryBytes());
+    if (!record) Unreadable("it is not a whole record of changes");
     return *std::move(record);
+}
+
+std::string CheckRecoveredTables(const RecoveryRecord& record)
+{
+    const std::int32_t filesHighest = HighestLoadedCategoryID();
+    const auto id = [](std::int32_t n) { return "category ID " + std::to_string(n); };
+    if (record.LastCatID < filesHighest)
+        return "its highest category ID handed out, " + std::to_string(record.LastCatID) +
+               ", is below the data files' " + std::to_string(filesHighest);
+
+    // The categories of the data files by ID, with how many hold each, and
+    // the links whose category was gone when they were loaded.
+    std::map<std::int32_t, int> loaded;
+    for (std::int32_t i = 1; i <= CatCount; ++i) ++loaded[CatTable[i].ID];
+    std::set<std::int32_t> orphans;
+    for (std::int32_t i = 1; i <= EntCount; ++i)
+        if (!EntTable[i].Deleted && loaded.count(EntTable[i].CatID) == 0) orphans.insert(EntTable[i].CatID);
+
+    std::map<std::int32_t, int> held;
+    for (std::size_t at = 0; at < record.Categories.size(); at += CategoryRecordSize) {
+        const std::int32_t n = RecordID(reinterpret_cast<const std::uint8_t*>(record.Categories.data() + at));
+        const int times = ++held[n];
+        const auto inFiles = loaded.find(n);
+        const int filesTimes = inFiles == loaded.end() ? 0 : inFiles->second;
+        if (n > filesHighest) {
+            if (n > record.LastCatID)
+                return "it holds " + id(n) + ", above its highest handed out, " + std::to_string(record.LastCatID);
+            if (times > 1) return "it holds " + id(n) + " twice";
+        } else if (times > filesTimes) {
+            return filesTimes == 0 ? "it holds " + id(n) + ", which the data files do not"
+                                   : "it holds " + id(n) + " more often than the data files";
+        }
+    }
+    for (std::size_t at = 0; at < record.Entries.size(); at += EntryRecordSize) {
+        const std::int32_t n = RecordID(reinterpret_cast<const std::uint8_t*>(record.Entries.data() + at));
+        if (held.count(n) == 0 && orphans.count(n) == 0) return "it holds a link in " + id(n) + ", which it does not hold";
+    }
+    return {};
 }
 
 bool DataFilesHold(const RecoveryRecord& record)
 {
-    const DataFileState categories = ReadDataFile(CategoryFile);
-    const DataFileState entries = ReadDataFile(EntryFile);
-    return categories.Kind == DataFileState::Read && entries.Kind == DataFileState::Read &&
-           categories.Bytes == record.Categories && entries.Bytes == record.Entries;
+    return DataFileHolds(CategoryFile, record.Categories) && DataFileHolds(EntryFile, record.Entries);
 }
 
 void RestoreTables(const RecoveryRecord& record)
@@ -246,6 +347,13 @@ void KeepRecoveryAside(const std::string& name)
 {
     RenameFile(RecoveryFile, name, RecoveryFile);
     SyncFolder(".");
+}
+
+void ClearStaleRecoveryWrites()
+{
+    // The writes go beside where a link of this user's leads; another
+    // user's link leads nowhere of this user's.
+    ClearStaleTemporaries(RecoveryOfAnotherUser() ? std::string(RecoveryFile) : WriteTarget(RecoveryFile));
 }
 
 } // namespace linkfold

@@ -346,8 +346,9 @@ void WriteNewFile(const PlannedFile& plan, std::vector<std::string>& created)
     file.Close();
 }
 
-// Temporary files of writes of target whose process has ended: a crash left
-// them, and nobody will rename them into place.
+} // namespace
+
+// A crash left them, and nobody will rename them into place.
 void ClearStaleTemporaries(const std::string& target)
 {
     const std::string folder = FolderOf(target);
@@ -359,8 +360,6 @@ void ClearStaleTemporaries(const std::string& target)
         if (writer && *writer != self && ProcessEnded(*writer) && !PlacedByAnotherUser(path)) DiscardFile(path);
     });
 }
-
-} // namespace
 
 void FinishInterruptedSave()
 {

@@ -100,4 +100,8 @@ auto ReadAsOneSave(const std::vector<std::string>& names, Read read)
 // ended are cleared away first.
 void WriteFileWhole(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files of whole-file writes of target (the file the
+// write lands on, the target of a symbolic link) whose process has ended.
+void ClearStaleTemporaries(const std::string& target);
+
 } // namespace linkfold

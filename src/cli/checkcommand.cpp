@@ -113,7 +113,10 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     // --upgrade refuses at once, before the network, when the folder is
     // open elsewhere: it could not save. It does not keep the lock: that is
     // taken again for the save alone.
-    if (invocation.upgrade) LockDataFolder();
+    if (invocation.upgrade) {
+        LockDataFolder();
+        WarnOfAnotherUsersRecovery(err);
+    }
     LoadCatalogue();
     if (invocation.upgrade)
         RequireLoadedWhole();

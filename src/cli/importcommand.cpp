@@ -57,6 +57,7 @@ int RunImportBookmarks(const Invocation& invocation, std::ostream&, std::ostream
     // One writer at a time: held from before the load until after the save,
     // so no other writer's save falls between them and is lost.
     const DataFolderLock lock = LockDataFolder();
+    WarnOfAnotherUsersRecovery(err);
     LoadCatalogue();
     RequireLoadedWhole();
     const ImportOutcome outcome = bookmarks::ImportBookmarks(file, err, Printable);

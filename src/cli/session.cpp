@@ -40,8 +40,9 @@ DataFolderLock LockDataFolder()
     try {
         DataFolderLock lock = TakeLock();
         // A window's unsaved work waits to be offered back: a change made now
-        // would keep it from ever being restored.
-        if (RecoveryPresent())
+        // would keep it from ever being restored. Another user's file is no
+        // work of this user's (WarnOfAnotherUsersRecovery names it).
+        if (RecoveryPresent() && !RecoveryOfAnotherUser())
             throw CommandError("The catalogue in " + WorkingFolderName() +
                                " has unsaved changes of a Linkfold window that did not close properly, kept in " +
                                WorkingFolderName() + "/" + RecoveryFile +
@@ -55,6 +56,13 @@ DataFolderLock LockDataFolder()
     } catch (const CatalogueError& error) {
         throw CommandError(InDataFolder(error.what()));
     }
+}
+
+void WarnOfAnotherUsersRecovery(std::ostream& err)
+{
+    if (const std::optional<OtherUser> owner = RecoveryOfAnotherUser())
+        err << "Warning: " << WorkingFolderName() << "/" << RecoveryFile << " belongs to another user ("
+            << owner->Name << "): it is no record of your unsaved changes, and was left as it is.\n";
 }
 
 void LoadCatalogue()

@@ -21,6 +21,11 @@ std::string InDataFolder(const std::string& message);
 // before anything is read or written.
 DataFolderLock LockDataFolder();
 
+// For the command that changes the catalogue, once: a recovery file of
+// another user in the data folder (which LockDataFolder lets pass) is named
+// in a warning on err.
+void WarnOfAnotherUsersRecovery(std::ostream& err);
+
 // Reads both data files the way the window does at start: the categories,
 // their list order, then the links (each counted into the last category with
 // its ID). A data file that could not be read at all (no permission, no

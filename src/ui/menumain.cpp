@@ -282,7 +282,9 @@ bool TfrmMain::ExitSequence()
         }
         SaveCatalogue();
     }
-    RecoveryLeft();
+    // The run is left all the same: what stays is said.
+    const std::string notRemoved = RecoveryLeft();
+    if (!notRemoved.empty()) ShowErrorReport(QString::fromStdString(notRemoved));
     return true;
 }
 
@@ -300,20 +302,24 @@ bool TfrmMain::EndWithoutQuestions()
     } catch (const std::exception& error) {
         tell(error.what());
     }
+    const auto leaveRecovery = [&] {
+        const std::string notRemoved = RecoveryLeft();
+        if (!notRemoved.empty()) tell(notRemoved);
+    };
     if (!chkSave->isChecked()) {
-        RecoveryLeft();
+        leaveRecovery();
     } else if (!CatalogueLoadedWhole()) {
         FlushRecovery();
         tell("Not all of the catalogue was loaded (" + LoadShortfall() + "), so it was not saved." + kept);
     } else {
         try {
             SaveCatalogue();
-            RecoveryLeft();
         } catch (const std::exception& error) {
             FlushRecovery();
             tell(ErrorReportText(error.what()).toStdString() + kept);
             saved = false;
         }
+        if (saved) leaveRecovery();
     }
     left_ = true;
     hide();

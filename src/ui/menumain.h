@@ -140,8 +140,10 @@ private:
     // of a run that did not end properly.
     void OfferRecovery();
     void RestoreRecovered(const RecoveryRecord& record);
+    void DisposeOfRecord(const std::string& aside);
     // The run's changes are saved, or given up by the user: the file goes.
-    void RecoveryLeft();
+    // Returns why it could not be removed, in words; empty when it went.
+    std::string RecoveryLeft();
 
     std::optional<DataFolderLock> folderLock_;
     // Declared after the lock: its last write ends before the lock goes.

@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/fileio.h"
+#include "catalogue/ownership.h"
 #include "catalogue/safewrite.h"
 
 namespace linkfold {
@@ -68,7 +70,8 @@ void RecoveryWriter::Remove()
     std::unique_lock lock(mutex_);
     waiting_.reset();
     changed_.wait(lock, [this] { return !writing_; });
-    DiscardFile(path_);
+    if (OwnedByAnotherUser(path_)) return;
+    RemoveFile(path_, std::filesystem::path(path_).filename().string());
 }
 
 void RecoveryWriter::Run()

@@ -29,8 +29,12 @@ public:
     void Write(std::string bytes);
     // Waits until the last bytes given are written (or their write failed).
     void Flush();
-    // Drops what waits, waits for a write under way, and removes the file.
+    // Drops what waits, waits for a write under way, and removes the file;
+    // throws CatalogueError when it is there and cannot be removed. A file
+    // that another user (root aside) put at the name since is no record of
+    // this run's: it is left alone.
     void Remove();
+    const std::string& Path() const { return path_; }
 
 private:
     void Run();

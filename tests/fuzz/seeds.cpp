@@ -1,10 +1,13 @@
 // Writes the seed corpora of the fuzz targets from the unit tests' record
 // fixtures: whole files, short files, fragments, odd lengths and IDs.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "core/recordbytes.h"
+#include "recoverybody.h"
 
 using namespace linkfold::test;
 namespace fs = std::filesystem;
@@ -29,9 +32,10 @@ int main(int argc, char** argv)
 {
     if (argc != 2) return 2;
     const fs::path root = argv[1];
-    const fs::path files = root / "fuzz_datafiles", page = root / "fuzz_menupage";
+    const fs::path files = root / "fuzz_datafiles", page = root / "fuzz_menupage", recovery = root / "fuzz_recovery";
     fs::create_directories(files);
     fs::create_directories(page);
+    fs::create_directories(recovery);
     fs::create_directories(root / "fuzz_bookmarks");  // seeded from the command-line tests' files
 
     const std::string cats = CategoryBytes(7, "News", 'x', 'y') + CategoryBytes(-3, "Tools") +
@@ -50,5 +54,21 @@ int main(int argc, char** argv)
     Put(page, "records", cats + ents);
     const char markup[] = "\x05\x03<a href=\"x\">&amp;</a>\x10\x05\x02<TD>\"'&lt;";
     Put(page, "markup", std::string(markup, sizeof markup - 1));
+
+    // Record bodies over the recovery target's data files: a run that renamed
+    // a category, added one (ID 12) with a link, and kept the orphan; the
+    // same with the new ID twice, with a link in a category it lacks, with
+    // an ID the files do not hold, emptied, and at the highest change count.
+    const std::string news = CategoryBytes(7, "News"), art = CategoryBytes(3, "Art"), twin = CategoryBytes(3, "Twin");
+    const std::string fresh = CategoryBytes(12, "Fresh");
+    const std::string museum = EntryBytes(3, "museum", "museum.example"), orphan = EntryBytes(9, "orphan", "o.example");
+    const std::string added = EntryBytes(12, "added", "added.example/?q=1");
+    using linkfold::fuzz::RecoveryBody;
+    Put(recovery, "run", RecoveryBody(3, 12, {news, art, twin, fresh}, {museum, added, orphan}));
+    Put(recovery, "twice", RecoveryBody(4, 12, {news, fresh, art, fresh}, {museum, added}));
+    Put(recovery, "missing", RecoveryBody(2, 12, {news, art}, {added}));
+    Put(recovery, "unknown", RecoveryBody(1, 9, {CategoryBytes(-1, "Below"), news}, {}));
+    Put(recovery, "emptied", RecoveryBody(5, 9, {}, {}));
+    Put(recovery, "most", RecoveryBody(std::numeric_limits<std::int32_t>::max(), 12, {news, fresh}, {added}));
     return 0;
 }

@@ -8,8 +8,14 @@
 #include <QPushButton>
 #include <QWindow>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <new>
 #include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
@@ -17,6 +23,7 @@
 #include "catalogue/invariants.h"
 #include "catalogue/recovery.h"
 #include "cli/cli.h"
+#include "core/processes.h"
 #include "dialogdriver.h"
 
 namespace linkfold::test {
@@ -25,6 +32,30 @@ namespace {
 namespace fs = std::filesystem;
 
 const QString RestoreQuestion3 = "Linkfold did not close properly last time. Restore the 3 changes made then?";
+
+// Which file a name leads to, how large and when it last changed: a file
+// that nothing wrote over keeps all four.
+struct Stamp {
+    ino_t Inode;
+    off_t Size;
+    long long Changed;  // ns
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const char* path)
+{
+    struct stat info {};
+    ::lstat(path, &info);
+    return {info.st_ino, info.st_size, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+const char* ImportFile = "bookmarks.html";
+
+void WriteBookmarksFile()
+{
+    WriteBytes(ImportFile, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>Imported</H3>\n<DL><p>\n"
+                           "<DT><A HREF=\"https://example.org/\">Example</A>\n</DL><p>\n</DL><p>\n");
+}
 
 class RecoveryTest : public DialogTest {
 protected:
@@ -361,9 +392,7 @@ TEST_F(RecoveryTest, ARecordThatCannotBeWrittenIsToldOnce)
 
 TEST_F(RecoveryTest, TheCommandLineChangesNothingWhileARecordWaits)
 {
-    WriteBytes("bookmarks.html",
-               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>Imported</H3>\n<DL><p>\n"
-               "<DT><A HREF=\"https://example.org/\">Example</A>\n</DL><p>\n</DL><p>\n");
+    WriteBookmarksFile();
     StartOnSample();
     MakeThreeChanges();
     EndRunWithoutLeaving();
@@ -395,6 +424,260 @@ TEST_F(RecoveryTest, TheCommandLineChangesNothingWhileARecordWaits)
     frmMain = nullptr;
     std::ostringstream out2, err2;
     EXPECT_EQ(cli::RunCli({"import-bookmarks", "bookmarks.html"}, out2, err2), 0) << err2.str();
+}
+
+// Whatever keeps a record from being read, the window says so in words,
+// restores nothing, and writes no record over it for the rest of the run.
+TEST_F(RecoveryTest, NoRecordIsWrittenOverOneThatCouldNotBeRead)
+{
+    StartOnSample();
+    MakeThreeChanges();
+    EndRunWithoutLeaving();
+    const std::string good = ReadBytes(RecoveryFile);
+    std::string otherSum = good;
+    otherSum.back() ^= 1;
+    const auto throwing = [](std::function<void()> raise) {
+        return [raise] {
+            SetFileFaultHook([raise](FileOp op, const std::string& name) {
+                if (op == FileOp::Read && name == RecoveryFile) raise();
+                return 0;
+            });
+        };
+    };
+    const std::string notWhole = "Cannot read linkfold.recovery: it is not a whole record of changes";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"1 GB",
+         [] {
+             const int fd = ::open(RecoveryFile, O_WRONLY | O_TRUNC);
+             ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+             ::close(fd);
+         },
+         "Cannot read linkfold.recovery: at 1073741824 bytes it is larger than any record of changes can be "
+         "(125972 bytes)"},
+        {"cut at a tenth", [&] { WriteBytes(RecoveryFile, good.substr(0, good.size() / 10)); }, notWhole},
+        {"cut at nine tenths", [&] { WriteBytes(RecoveryFile, good.substr(0, good.size() * 9 / 10)); }, notWhole},
+        {"another checksum", [&] { WriteBytes(RecoveryFile, otherSum); }, notWhole},
+        {"no memory", throwing([] { throw std::bad_alloc(); }),
+         "Cannot read linkfold.recovery: there is not enough memory to read it"},
+        {"any other exception", throwing([] { throw std::runtime_error("the disk went away"); }),
+         "Cannot read linkfold.recovery: the disk went away"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(RecoveryFile, good);
+        c.make();
+        const Stamp before = StampOf(RecoveryFile);
+        NewRun();
+        Start();
+        SetFileFaultHook({});
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::Plain);
+        const QString text = messages.Shown()[0].Text;
+        EXPECT_TRUE(text.contains(" cannot be read (" + QString::fromStdString(c.reason) + "). It was left as it is."))
+            << text.toStdString();
+        EXPECT_EQ(CatalogueShown(), sample);
+
+        NewCategory("More");
+        window->FlushRecovery();
+        window->chkSave->setChecked(false);
+        window->btnExit->click();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(StampOf(RecoveryFile), before);
+    }
+}
+
+// A record with a valid checksum whose tables no run on these files could
+// have made is never restored; the question keeps it aside or discards it.
+TEST_F(RecoveryTest, ARecordThatDoesNotFitTheFilesIsOnlyKeptAsideOrDiscarded)
+{
+    const struct {
+        const char* what;
+        std::string categories, entries;
+        std::string fault;
+        int answer;  // 1 keep aside, 2 discard
+    } cases[] = {
+        {"an ID twice", CategoryBytes(1, "Art") + CategoryBytes(3, "X") + CategoryBytes(3, "Y"), "",
+         "it holds category ID 3 twice", 1},
+        {"a link without its category", CategoryBytes(1, "Art"), EntryBytes(5, "lost", "l.example"),
+         "it holds a link in category ID 5, which it does not hold", 2},
+        {"ID 0", CategoryBytes(0, "Zero"), "", "it holds category ID 0, which the data files do not", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::directory_entry& file : fs::directory_iterator(".")) fs::remove(file.path());
+        StartOnSample();
+        NewRun();
+        const RecoveryRecord record{FingerprintDataFiles(), 3, 3, c.categories, c.entries};
+        const std::string bytes = EncodeRecovery(record);
+        WriteBytes(RecoveryFile, bytes);
+
+        messages.Answer(c.answer);
+        Start();
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        const ShownMessage& question = messages.Shown()[0];
+        EXPECT_EQ(question.Kind, MessageKind::Choice);
+        EXPECT_EQ(question.Buttons, (QStringList{"Keep aside", "Discard"}));
+        EXPECT_EQ(question.DefaultResult, 1);
+        const QString start = "Linkfold did not close properly last time, but the 3 changes made then cannot be "
+                              "restored: their record does not fit the catalogue's files (" +
+                              QString::fromStdString(c.fault) + ").\r\rKeep them aside as \"linkfold.recovery-unsaved-";
+        EXPECT_TRUE(question.Text.startsWith(start)) << question.Text.toStdString();
+        EXPECT_EQ(CatalogueShown(), sample);
+        EXPECT_EQ(CheckInvariants(), "");
+        EXPECT_FALSE(RecoveryPresent());
+        int aside = 0;
+        for (const fs::directory_entry& file : fs::directory_iterator("."))
+            if (file.path().filename().string().rfind("linkfold.recovery-unsaved-", 0) == 0) {
+                ++aside;
+                EXPECT_EQ(ReadBytes(file.path()), bytes);
+            }
+        EXPECT_EQ(aside, c.answer == 1 ? 1 : 0);
+        EXPECT_TRUE(DataFilesUntouched());
+    }
+}
+
+TEST_F(RecoveryTest, TheChangeCounterStopsAtItsHighestAndStillReadsBack)
+{
+    const std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    StartOnSample();
+    NewRun();
+    LoadCategories({});
+    LoadEntries();
+    WriteBytes(RecoveryFile, EncodeRecovery(RecordOfTables(FingerprintDataFiles(), most)));
+    NewRun();
+    Start();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].Text,
+              "Linkfold did not close properly last time. Restore the 2147483647 changes made then?");
+    NewCategory("One more");
+    NewCategory("And another");
+    EndRunWithoutLeaving();
+    ASSERT_EQ(Recorded()->Changes, most);
+    Start();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].Text,
+              "Linkfold did not close properly last time. Restore the 2147483647 changes made then?");
+    EXPECT_EQ(CatalogueShown(), "And another:\nArt: gallery museum\nNews: paper\nOne more:\n");
+}
+
+TEST_F(RecoveryTest, AFailedRemovalOfTheRecordIsSaid)
+{
+    const auto refuseRemoval = [] {
+        SetFileFaultHook([](FileOp op, const std::string& name) {
+            return op == FileOp::Remove && name == RecoveryFile ? EACCES : 0;
+        });
+    };
+    // Leaving: the window goes all the same, and says what stays.
+    StartOnSample();
+    MakeThreeChanges();
+    window->FlushRecovery();
+    refuseRemoval();
+    window->chkSave->setChecked(false);
+    window->btnExit->click();
+    SetFileFaultHook({});
+    EXPECT_FALSE(window->isVisible());
+    const std::vector<ShownMessage> reports = Shown(MessageKind::ErrorReport);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].Text, "Cannot remove linkfold.recovery: Permission denied. It stays in " +
+                                   QString::fromStdString(WorkingFolderName()) + " until it is removed.");
+    ASSERT_TRUE(Recorded());
+
+    // Discarding at the start: the record stays, and no record of this run
+    // is written over it.
+    NewRun();
+    messages.Answer(2);
+    refuseRemoval();
+    Start();
+    SetFileFaultHook({});
+    ASSERT_EQ(messages.Shown().size(), 2u);
+    EXPECT_EQ(messages.Shown()[0].Text, RestoreQuestion3);
+    EXPECT_EQ(messages.Shown()[1].Kind, MessageKind::ErrorReport);
+    EXPECT_TRUE(messages.Shown()[1].Text.startsWith(
+        "Cannot remove linkfold.recovery: Permission denied. The record of the changes made then stays in " +
+        QString::fromStdString(WorkingFolderName()) + "; until it is moved out, the changes made now are not kept"))
+        << messages.Shown()[1].Text.toStdString();
+    EXPECT_EQ(CatalogueShown(), sample);
+    const Stamp before = StampOf(RecoveryFile);
+    NewCategory("More");
+    window->FlushRecovery();
+    EXPECT_EQ(StampOf(RecoveryFile), before);
+}
+
+TEST_F(RecoveryTest, TheStartClearsWhatKilledWritesLeftAndStillOffersTheRecord)
+{
+    StartOnSample();
+    MakeThreeChanges();
+    EndRunWithoutLeaving();
+    const Sleeper writing;
+    const std::string stale = "linkfold.recovery.linkfold-" + std::to_string(EndedProcessId()) + "-4.tmp";
+    const std::string live = "linkfold.recovery.linkfold-" + std::to_string(writing.Pid()) + "-1.tmp";
+    WriteBytes(stale, "half a record");
+    WriteBytes(live, "a write under way");
+    Start();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].Text, RestoreQuestion3);
+    EXPECT_EQ(CatalogueShown(), changed);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_EQ(ReadBytes(live), "a write under way");
+}
+
+// As root, the test gives the record to another user; elsewhere no file of
+// another user can be made.
+TEST_F(RecoveryTest, AnotherUsersRecordIsNamedNeverAppliedAndBlocksNothing)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    const uid_t other = 65534;
+    WriteBookmarksFile();
+    StartOnSample();
+    MakeThreeChanges();
+    EndRunWithoutLeaving();
+    ASSERT_EQ(::chown(RecoveryFile, other, other), 0);
+    const Stamp before = StampOf(RecoveryFile);
+    const QString owner = QString::fromStdString(UserName(other));
+
+    Start();
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::Plain);
+    EXPECT_EQ(messages.Shown()[0].Text,
+              "The folder " + QString::fromStdString(WorkingFolderName()) +
+                  " holds a record of unsaved changes, \"linkfold.recovery\", that belongs to another user (" +
+                  owner + "). It was neither restored nor removed.\r\rUntil it is moved out of " +
+                  QString::fromStdString(WorkingFolderName()) + ", the changes made now are not kept for a restart.");
+    EXPECT_EQ(CatalogueShown(), sample);
+    NewCategory("Mine");
+    window->FlushRecovery();
+    window->chkSave->setChecked(false);
+    window->btnExit->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(StampOf(RecoveryFile), before);
+    EXPECT_TRUE(DataFilesUntouched());
+    window.reset();
+    frmMain = nullptr;
+
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunCli({"import-bookmarks", ImportFile}, out, err), 0) << err.str();
+    EXPECT_EQ(err.str().substr(0, err.str().find('\n') + 1),
+              "Warning: " + WorkingFolderName() + "/linkfold.recovery belongs to another user (" +
+                  owner.toStdString() + "): it is no record of your unsaved changes, and was left as it is.\n");
+    EXPECT_EQ(StampOf(RecoveryFile), before);
+    EXPECT_FALSE(DataFilesUntouched());
+
+    // One put at the name during a run is not that run's to remove.
+    fs::remove(RecoveryFile);
+    NewRun();
+    Start();
+    NewCategory("Mine");
+    window->FlushRecovery();
+    ASSERT_EQ(::chown(RecoveryFile, other, other), 0);
+    window->chkSave->setChecked(false);
+    window->btnExit->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(Shown(MessageKind::ErrorReport).empty());
+    EXPECT_TRUE(RecoveryOfAnotherUser());
 }
 
 } // namespace
