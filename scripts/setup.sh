@@ -9,6 +9,8 @@ what=${1:-test}
 packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation pkgconf libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev)
 if [ "$what" = test ]; then
   packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev libcpp-httplib-dev libxcb1-dev)
+  # Clicks and keys for the real window on a virtual display (a lost display).
+  packages+=(xdotool)
   # Fonts for names in every script where the browser draws the page (the
   # picture in the README): Chinese and Japanese, and emoji.
   packages+=(fonts-droid-fallback fonts-noto-color-emoji)

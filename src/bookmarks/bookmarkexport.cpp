@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "menupage/menupage.h"
-
 namespace linkfold::bookmarks {
 namespace {
 
@@ -39,7 +37,7 @@ std::string BookmarkFileText(const std::vector<ReadableCategory>& categories)
         text += "    <DT><H3>" + Escaped(category.Name) + "</H3>\n";
         text += "    <DL><p>\n";
         for (const ReadableLink& link : category.Links)
-            text += "        <DT><A HREF=\"" + Escaped(AddressToOpen(link.Address)) + "\">" + Escaped(link.Name) +
+            text += "        <DT><A HREF=\"" + Escaped(link.Url) + "\">" + Escaped(link.Name) +
                     "</A>\n";
         text += "    </DL><p>\n";
     }

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "bookmarkbytes.h"
+#include "catalogue/addresstoopen.h"
 #include "catalogue/cataloguetext.h"
 #include "catalogue/edits.h"
 #include "catalogue/tables.h"
 #include "categoryplan.h"
 #include "importmessages.h"
-#include "menupage/menupage.h"
 #include "storabletext.h"
 #include "webaddress.h"
 

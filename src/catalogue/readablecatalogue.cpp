@@ -1,5 +1,6 @@
 #include "readablecatalogue.h"
 
+#include "addresstoopen.h"
 #include "cataloguetext.h"
 #include "ordering.h"
 #include "tables.h"
@@ -32,7 +33,8 @@ std::vector<ReadableCategory> ReadableCatalogue(LinkOrder order)
         ReadableCategory readable{CatalogueToUtf8(category.Name.View()), {}};
         for (const std::int32_t slot : LinkSlots(category.ID, order)) {
             const TEntry& entry = EntTable[slot];
-            readable.Links.push_back({CatalogueToUtf8(entry.Name.View()), CatalogueToUtf8(entry.URL.View()), slot});
+            readable.Links.push_back({CatalogueToUtf8(entry.Name.View()), CatalogueToUtf8(entry.URL.View()),
+                                      AddressToOpen(entry.URL.View()), slot});
         }
         categories.push_back(std::move(readable));
     }

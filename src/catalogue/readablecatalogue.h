@@ -11,6 +11,7 @@ namespace linkfold {
 struct ReadableLink {
     std::string Name;
     std::string Address;  // as stored: without the scheme, unless it keeps "https://"
+    std::string Url;      // the address the link opens (AddressToOpen)
     std::int32_t Slot = 0;  // its EntTable slot
 };
 

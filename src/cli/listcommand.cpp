@@ -5,7 +5,6 @@
 #include "catalogue/readablecatalogue.h"
 #include "clierror.h"
 #include "commands.h"
-#include "menupage/menupage.h"
 #include "session.h"
 #include "terminaltext.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 // Each category on its own line, its links under it indented by two blanks:
 // name, " - ", then the address as the page opens it. Control characters
-// are shown escaped, never sent to the terminal.
+// are shown escaped, never sent to the terminal (the address holds none).
 void WriteText(std::ostream& out, const std::vector<ReadableCategory>& categories)
 {
     if (categories.empty()) {
@@ -25,8 +24,7 @@ void WriteText(std::ostream& out, const std::vector<ReadableCategory>& categorie
         out << Printable(category.Name) << '\n';
         if (category.Links.empty()) out << "  (no links)\n";
         for (const ReadableLink& link : category.Links)
-            out << "  " << Printable(link.Name) << " - " << SchemeToOpen(link.Address)
-                << Printable(link.Address) << '\n';
+            out << "  " << Printable(link.Name) << " - " << link.Url << '\n';
     }
 }
 
@@ -42,7 +40,7 @@ void WriteJson(std::ostream& out, const std::vector<ReadableCategory>& categorie
         for (const ReadableLink& link : category.Links)
             links.push_back({{"name", link.Name},
                              {"address", link.Address},
-                             {"url", AddressToOpen(link.Address)}});
+                             {"url", link.Url}});
         listed.push_back({{"name", category.Name}, {"links", std::move(links)}});
     }
     out << TerminalSafeJson(list.dump(2)) << '\n';

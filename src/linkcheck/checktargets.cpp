@@ -1,7 +1,5 @@
 #include "checktargets.h"
 
-#include "menupage/menupage.h"
-
 namespace linkfold::linkcheck {
 
 std::vector<CheckTarget> CheckTargets(const std::vector<ReadableCategory>& categories)
@@ -9,8 +7,7 @@ std::vector<CheckTarget> CheckTargets(const std::vector<ReadableCategory>& categ
     std::vector<CheckTarget> targets;
     for (const ReadableCategory& category : categories)
         for (const ReadableLink& link : category.Links)
-            targets.push_back({category.Name, link.Name, link.Address,
-                               AddressToOpen(link.Address), link.Slot});
+            targets.push_back({category.Name, link.Name, link.Address, link.Url, link.Slot});
     return targets;
 }
 

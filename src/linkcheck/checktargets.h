@@ -15,7 +15,7 @@ struct CheckTarget {
     std::string Category;
     std::string Name;
     std::string Address;  // as stored
-    std::string Url;      // as the page opens it: the scheme in front
+    std::string Url;      // as the page opens it (AddressToOpen)
     std::int32_t Slot = 0;
 };
 

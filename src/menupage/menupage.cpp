@@ -4,12 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/asciicase.h"
+#include "catalogue/addresstoopen.h"
 #include "catalogue/cataloguetext.h"
 #include "catalogue/safewrite.h"
 #include "catalogue/fixedtable.h"
 #include "catalogue/tables.h"
-#include "catalogue/utf8.h"
 #include "menupage/colorcodes.h"
 #include "settings/colors.h"
 #include "settings/contact.h"
@@ -112,32 +111,11 @@ void FillCells(MenuPlan& plan)
     }
 }
 
-// Where escaped text goes: the text of the page, or a link's address.
-enum class Into { Text, Address };
-
-// "%D0%AF" for "Я": the character's UTF-8 bytes, each as %XX.
-void AppendPercentEncoded(std::string& out, char32_t character)
-{
-    std::string utf8;
-    AppendUtf8(utf8, character);
-    constexpr char Hex[] = "0123456789ABCDEF";
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += '%';
-        out += Hex[byte >> 4];
-        out += Hex[byte & 0x0F];
-    }
-}
-
 // Appends text with the four characters that would break the markup (or an
 // attribute value) replaced by their entities; every other byte goes out as is.
 // A well-formed numeric reference is how the catalogue stores a character
-// Windows-1252 lacks: in the text it goes out as it is, and browsers show its
-// character. In an address a reference to a character beyond ASCII goes out
-// as that character's UTF-8, percent-encoded, as a browser encodes it
-// everywhere but in the query, where a Windows-1252 page would send the
-// reference itself ("%26%231071%3B") instead of the character.
-void AppendEscaped(std::string& out, std::string_view text, Into into = Into::Text)
+// Windows-1252 lacks: it goes out as it is, and browsers show its character.
+void AppendEscaped(std::string& out, std::string_view text)
 {
     if (text.empty()) return;  // also keeps an unowned cell's null heading away from memchr
     // Most texts hold none of them: four fast scans, then one copy.
@@ -151,14 +129,7 @@ void AppendEscaped(std::string& out, std::string_view text, Into into = Into::Te
         std::string_view entity;
         switch (text[i]) {
         case '&':
-            if (char32_t character = 0; const std::size_t length = ReferenceAt(text, i, &character)) {
-                if (into == Into::Text || character < 0x80) continue;
-                out.append(text, start, i - start);
-                AppendPercentEncoded(out, character);
-                start = i + length;
-                i = start - 1;
-                continue;
-            }
+            if (ReferenceAt(text, i) > 0) continue;
             entity = "&amp;";
             break;
         case '<': entity = "&lt;"; break;
@@ -171,6 +142,21 @@ void AppendEscaped(std::string& out, std::string_view text, Into into = Into::Te
         start = i + 1;
     }
     out.append(text, start, std::string_view::npos);
+}
+
+// The address a link opens as its HREF value. It is ASCII and holds none of
+// '"', '<' and '>' (AddressToOpen encodes them); every '&' is written as
+// "&amp;", a reference-like one included, so that the browser reads back
+// exactly the address.
+void AppendAddress(std::string& out, std::string_view address)
+{
+    for (std::size_t start = 0;;) {
+        const std::size_t amp = address.find('&', start);
+        out.append(address, start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
+        if (amp == std::string_view::npos) return;
+        out.append("&amp;");
+        start = amp + 1;
+    }
 }
 
 void AppendLine(std::string& out, std::string_view line)
@@ -241,8 +227,7 @@ void AppendLinkLine(std::string& out, const MenuPlan& plan, const ColorTexts& co
     for (int n = 0; n < cell.LinkCount; ++n) {
         const TEntry& entry = EntTable[plan.LinkSlots[cell.FirstLink + n]];
         out.append("<A HREF=\"");
-        out.append(SchemeToOpen(entry.URL.View()));
-        AppendEscaped(out, entry.URL.View(), Into::Address);
+        AppendAddress(out, AddressToOpen(entry.URL.View()));
         out.append("\">");
         AppendEscaped(out, entry.Name.View());
         out.append("</A><BR>");
@@ -268,12 +253,6 @@ void AppendRows(std::string& out, const MenuPlan& plan)
 }
 
 } // namespace
-
-bool KeepsItsScheme(std::string_view address) { return StartsWithLowerAscii(address, "https://"); }
-
-std::string_view SchemeToOpen(std::string_view address) { return KeepsItsScheme(address) ? "" : "http://"; }
-
-std::string AddressToOpen(std::string_view address) { return std::string(SchemeToOpen(address)).append(address); }
 
 std::string RenderMenuPage(bool* emptyCategorySeen)
 {

@@ -1,7 +1,7 @@
 #include "typedaddress.h"
 
+#include "catalogue/addresstoopen.h"
 #include "catalogue/asciicase.h"
-#include "menupage/menupage.h"
 
 namespace linkfold {
 namespace {

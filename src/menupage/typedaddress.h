@@ -1,6 +1,6 @@
 // A link's address as a person gives it, read the way the page will open
 // it: an "https://" address is kept whole, any other is kept without a
-// scheme and opened through "http://" (see SchemeToOpen).
+// scheme and opened through "http://" (see AddressToOpen).
 #pragma once
 
 #include <string>

@@ -1,7 +1,5 @@
 #include "ui/forms.h"
 
-#include <memory>
-
 #include "ui/catdlg.h"
 #include "ui/frmdlg.h"
 #include "ui/frmopts.h"
@@ -9,25 +7,32 @@
 namespace linkfold {
 namespace {
 
-std::unique_ptr<TfrmCat> createdCat;
-std::unique_ptr<Tfrment> createdEnt;
-std::unique_ptr<TfrmOptions> createdOptions;
+// The dialogs created here, until DestroyCreatedForms. Plain pointers, not
+// owners at namespace scope: when Qt ends the program with exit() (a lost
+// display), the destructors of such owners would run after Qt's own statics
+// are gone and destroy widgets of a dead application. The end of the process
+// takes the dialogs with it instead.
+TfrmCat* createdCat = nullptr;
+Tfrment* createdEnt = nullptr;
+TfrmOptions* createdOptions = nullptr;
 
 template <class Form>
-Form& Existing(Form*& reference, std::unique_ptr<Form>& created)
+Form& Existing(Form*& reference, Form*& created)
 {
     if (!reference) {
-        created = std::make_unique<Form>();
-        reference = created.get();
+        delete created;  // one whose reference was set elsewhere since
+        created = new Form();
+        reference = created;
     }
     return *reference;
 }
 
 template <class Form>
-void Destroy(Form*& reference, std::unique_ptr<Form>& created)
+void Destroy(Form*& reference, Form*& created)
 {
-    if (created && reference == created.get()) reference = nullptr;
-    created.reset();
+    if (created && reference == created) reference = nullptr;
+    delete created;
+    created = nullptr;
 }
 
 } // namespace

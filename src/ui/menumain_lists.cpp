@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <stdexcept>
 
+#include "catalogue/addresstoopen.h"
 #include "catalogue/ordering.h"
 #include "catalogue/tables.h"
-#include "menupage/menupage.h"
 #include "ui/menumain.h"
 #include "ui/platform/listbox.h"
 #include "ui/platform/textcodec.h"
@@ -52,7 +52,7 @@ void TfrmMain::FillEntryList(std::int32_t catID)
 QString TfrmMain::EntryToolTip(int position)
 {
     if (position < 0 || position >= ViewCount) return {};
-    return FromCatalogueText(AddressToOpen(EntView[position + 1].URL.View()));
+    return QString::fromStdString(AddressToOpen(EntView[position + 1].URL.View()));
 }
 
 // The person chose another category: its links follow.

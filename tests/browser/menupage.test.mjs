@@ -124,7 +124,7 @@ describe('menu page in a browser', () => {
     assert.doesNotMatch(view.footer, /Misc/, 'a category without links shows nothing');
   });
 
-  test('chosen colours, markup in names shown as text, quotes in addresses kept', async () => {
+  test('chosen colours, markup in names shown as text, quotes in addresses percent-encoded', async () => {
     const view = await look('coloured.htm');
     checkTableShape(view);
     const cells = cellsOf(view);
@@ -136,7 +136,7 @@ describe('menu page in a browser', () => {
     checkLinks(cells[0], YELLOW, NAVY, [['First alpha', 'alpha.example/1'], ['Second alpha', 'alpha.example/2']]);
     checkLinks(cells[1], SILVER, NAVY, [
       ['Daily', 'daily.example'],
-      ['<b>not bold</b>', 'search.example/?q="quoted"&lang=en'],
+      ['<b>not bold</b>', 'search.example/?q=%22quoted%22&lang=en'],
       ['Weekly', 'weekly.example'],
       ['Monthly', 'monthly.example'],
       ['Yearly', 'yearly.example'],
@@ -202,7 +202,7 @@ for (const lang of ['en-US', 'ja']) {
         ['AT&T', 'att.example/?a=1&b=2'],
         ['&#65; typed as text', 'ref.example'],
         ['&#x42F; typed too', 'hex.example'],
-        ['Café crème', 'café.example'],
+        ['Café crème', 'caf%C3%A9.example'],
         ['عربي', 'ar.example'],
       ]);
       checkLinks(cells[1], LIME, BLACK, [

@@ -108,7 +108,7 @@ TEST_F(CheckCommand, NamesAndAddressesAreShownEscaped)
     WriteCatalogue({{"Bell\x07" "and\x1b[2J", site_.At("site.test") + "/missing\t"}});
     const CliResult result = RunCli({"check"});
     EXPECT_EQ(result.Status, 1);
-    EXPECT_EQ(LinesWith(result.Out, "Web / Bell\\x07and\\x1b[2J - http://" + site_.At("site.test") + "/missing\\t: "), 1)
+    EXPECT_EQ(LinesWith(result.Out, "Web / Bell\\x07and\\x1b[2J - http://" + site_.At("site.test") + "/missing%09: "), 1)
         << result.Out;
     EXPECT_EQ(result.Out.find('\x1b'), std::string::npos);
 }

@@ -1,6 +1,9 @@
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
+#include "catalogue/addresstoopen.h"
 #include "catalogue/datafiles.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
@@ -30,7 +33,7 @@ TEST_F(CliTest, ExportWritesOneFolderPerCategoryInUtf8)
               "<DL><p>\n"
               "    <DT><H3>Caf\xC3\xA9</H3>\n"
               "    <DL><p>\n"
-              "        <DT><A HREF=\"http://e.example/?a=1&amp;b=&quot;2&quot;\">Euro \xE2\x82\xAC</A>\n"
+              "        <DT><A HREF=\"http://e.example/?a=1&amp;b=%222%22\">Euro \xE2\x82\xAC</A>\n"
               "    </DL><p>\n"
               "    <DT><H3>Empty</H3>\n"
               "    <DL><p>\n"
@@ -128,8 +131,21 @@ TEST_F(CliTest, ExportThenImportIntoAnEmptyFolderGivesTheSameCatalogue)
     EXPECT_EQ(imported.Err, "Added 20 links to 6 categories (6 of them new).\n");
     EXPECT_EQ(imported.Out, "");
 
+    // The same catalogue, each link opening the same address; an address
+    // comes back as that address (without "http://"), its characters beyond
+    // ASCII, its quotes and spaces percent-encoded.
+    nlohmann::json expected = nlohmann::json::parse(listed);
+    int respelled = 0;
+    for (nlohmann::json& category : expected["categories"])
+        for (nlohmann::json& link : category["links"]) {
+            const std::string url = link["url"];
+            const std::string address = KeepsItsScheme(url) ? url : url.substr(std::strlen("http://"));
+            respelled += link["address"] != address;
+            link["address"] = address;
+        }
+    EXPECT_EQ(respelled, 16);
     const CliResult relisted = RunCli({"--dir", "fresh", "list", "--json"});
-    EXPECT_EQ(relisted.Out, listed);
+    EXPECT_EQ(nlohmann::json::parse(relisted.Out), expected);
     ASSERT_EQ(RunCli({"--dir", "fresh", "build", "--color1", "yellow"}).Status, 0);
     EXPECT_EQ(ReadBytes("fresh/" + std::string(MenuFile)), page);
     ASSERT_EQ(RunCli({"--dir", "fresh", "export-bookmarks", "again.html"}).Status, 0);

@@ -30,7 +30,7 @@ TEST_F(ListCommand, PrintsCategoriesAndLinksInListOrderAsUtf8)
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(result.Out,
               "Caf\xC3\xA9 \"A\\B\"\n"
-              "  Tab\\there - http://t.example/\xE2\x82\xAC\n"
+              "  Tab\\there - http://t.example/%E2%82%AC\n"
               "Quiet\n"
               "  (no links)\n"
               "tools\n"
@@ -52,7 +52,7 @@ TEST_F(ListCommand, JsonHoldsTheSameWithEveryStringEscaped)
               "        {\n"
               "          \"name\": \"Tab\\there\",\n"
               "          \"address\": \"t.example/\xE2\x82\xAC\",\n"
-              "          \"url\": \"http://t.example/\xE2\x82\xAC\"\n"
+              "          \"url\": \"http://t.example/%E2%82%AC\"\n"
               "        }\n"
               "      ]\n"
               "    },\n"
@@ -133,7 +133,7 @@ TEST_F(CliTest, ControlCharactersFromTheDataFilesAreEscapedInEveryOutput)
     // character U+0081.
     EXPECT_EQ(text.Out, "Red\\x1b[31m\n"
                         "  Odd\\u0081\\x1b]0;title\\x07 - http://o.example\n"
-                        "  Two\\nlines\\r - http://del\\x7f.example/\\ttab\n");
+                        "  Two\\nlines\\r - http://del%7F.example/%09tab\n");
     EXPECT_EQ(text.Err, "");
 
     const CliResult json = RunCli({"list", "--json"});
@@ -162,11 +162,20 @@ TEST(Printable, EscapesEveryControlCharacterAndNothingElse)
         {"\x01\x1b[2J\x1f\x7f", "\\x01\\x1b[2J\\x1f\\x7f"},
         {"C1: \xC2\x80 \xC2\x85 \xC2\x9B \xC2\x9F", "C1: \\u0080 \\u0085 \\u009b \\u009f"},
         {"Latin-1: \xC2\xA0\xC2\xA9 \xC3\xA9 \xE2\x82\xAC", "Latin-1: \xC2\xA0\xC2\xA9 \xC3\xA9 \xE2\x82\xAC"},
+        // The bidirectional controls: overrides and embeddings (U+202A..U+202E),
+        // isolates (U+2066..U+2069) and marks (U+200E, U+200F, U+061C).
+        {"evil\xE2\x80\xAEtxt.exe \xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+         "evil\\u202etxt.exe \\u202a\\u202b\\u202c\\u202d"},
+        {"\xE2\x81\xA6" "a\xE2\x81\xA7" "b\xE2\x81\xA8" "c\xE2\x81\xA9", "\\u2066a\\u2067b\\u2068c\\u2069"},
+        {"\xE2\x80\x8E|\xE2\x80\x8F|\xD8\x9C", "\\u200e|\\u200f|\\u061c"},
+        // Their neighbours, Arabic and Hebrew letters and cut-off bytes stay.
+        {"\xE2\x80\x8D\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA \xD8\x9B\xD8\xB9 \xD7\x90 \xE2\x80",
+         "\xE2\x80\x8D\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA \xD8\x9B\xD8\xB9 \xD7\x90 \xE2\x80"},
     };
     for (const Case& c : cases) EXPECT_EQ(cli::Printable(c.utf8), c.shown) << c.utf8;
 }
 
-TEST(TerminalSafeJson, EscapesDelAndC1CharactersThatJsonLetsStand)
+TEST(TerminalSafeJson, EscapesDelC1AndBidirectionalControlsThatJsonLetsStand)
 {
     struct Case {
         const char* json;
@@ -176,6 +185,8 @@ TEST(TerminalSafeJson, EscapesDelAndC1CharactersThatJsonLetsStand)
         {"{\"a\": \"plain \\u001b \xC3\xA9 \xC2\xA0\"}", "{\"a\": \"plain \\u001b \xC3\xA9 \xC2\xA0\"}"},
         {"[\"\x7F\", \"x\xC2\x85y\xC2\x9B\", \"\xC2\x80\xC2\x9F\xC2\xBF\"]",
          "[\"\\u007f\", \"x\\u0085y\\u009b\", \"\\u0080\\u009f\xC2\xBF\"]"},
+        {"[\"a\xE2\x80\xAE" "b\xE2\x81\xA6" "c\xE2\x80\x8F\xD8\x9C\", \"\xE2\x80\x94\xD8\xB9\"]",
+         "[\"a\\u202eb\\u2066c\\u200f\\u061c\", \"\xE2\x80\x94\xD8\xB9\"]"},
     };
     for (const Case& c : cases) EXPECT_EQ(cli::TerminalSafeJson(c.json), c.safe) << c.json;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/addresstoopen.h"
 #include "catalogue/catalogueerror.h"
 #include "catalogue/fileio.h"
 #include "catalogue/tables.h"
@@ -333,17 +334,18 @@ TEST_F(MenuPageTest, NamesAndAddressesAreEscaped)
     const std::string page = RenderMenuPage();
     EXPECT_NE(page.find("BGCOLOR=RED>&lt;b&gt;Bold&lt;/b&gt; &amp; co. . .</TD>\r\n"), std::string::npos);
     EXPECT_NE(page.find("BGCOLOR=RED>&lt;b&gt;Bold&lt;/b&gt; &amp; co</TD>\r\n"), std::string::npos);
-    EXPECT_NE(page.find("COLOR=000000><A HREF=\"http://example.com/?q=&quot;x&quot;&amp;y=&lt;1&gt;\">"
+    EXPECT_NE(page.find("COLOR=000000><A HREF=\"http://example.com/?q=%22x%22&amp;y=%3C1%3E\">"
                         "Say &quot;hi&quot; &lt;b&gt;</A><BR><A HREF=\"http://plain1.example\">plain1</A>"),
               std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
 }
 
 // The catalogue stores a character Windows-1252 lacks as a numeric reference:
-// the page writes a well-formed one as it is, so the browser shows the
-// character, and escapes every other "&" as before. In an address a
-// reference to a character beyond ASCII goes out as its UTF-8, percent-encoded,
-// so that the browser asks for the character also in the query.
+// in the text the page writes a well-formed one as it is, so the browser shows
+// the character, and escapes every other "&" as before. An address goes out
+// as AddressToOpen makes it: every character beyond ASCII, a Windows-1252 one
+// ("\xE9") as much as a referenced one, as its UTF-8, percent-encoded, so that
+// the browser asks for the character also in the query; every "&" as "&amp;".
 TEST_F(MenuPageTest, StoredReferencesReachThePageAsTheirCharacters)
 {
     struct Case {
@@ -354,14 +356,14 @@ TEST_F(MenuPageTest, StoredReferencesReachThePageAsTheirCharacters)
     const Case cases[] = {
         {"&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;", "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;",
          "%D0%AF%D0%BD%D0%B4%D0%B5%D0%BA%D1%81"},
-        {"Cool stuff &#128578;", "Cool stuff &#128578;", "Cool stuff %F0%9F%99%82"},
-        {"Caf\xE9 &#x42F;", "Caf\xE9 &#x42F;", "Caf\xE9 %D0%AF"},
-        {"&#38;#65; typed", "&#38;#65; typed", "&#38;#65; typed"},
-        {"?q=&#1071;&amp;x=&#60;", "?q=&#1071;&amp;amp;x=&#60;", "?q=%D0%AF&amp;amp;x=&#60;"},
-        {"AT&T & &amp;", "AT&amp;T &amp; &amp;amp;", "AT&amp;T &amp; &amp;amp;"},
+        {"Cool stuff &#128578;", "Cool stuff &#128578;", "Cool%20stuff%20%F0%9F%99%82"},
+        {"Caf\xE9 &#x42F;", "Caf\xE9 &#x42F;", "Caf%C3%A9%20%D0%AF"},
+        {"&#38;#65; typed", "&#38;#65; typed", "&amp;#65;%20typed"},
+        {"?q=&#1071;&amp;x=&#60;", "?q=&#1071;&amp;amp;x=&#60;", "?q=%D0%AF&amp;amp;x=%3C"},
+        {"AT&T & &amp;", "AT&amp;T &amp; &amp;amp;", "AT&amp;T%20&amp;%20&amp;amp;"},
         {"&#0; &#150; &#65 &#00000065; &#xD800;", "&amp;#0; &amp;#150; &amp;#65 &amp;#00000065; &amp;#xD800;",
-         "&amp;#0; &amp;#150; &amp;#65 &amp;#00000065; &amp;#xD800;"},
-        {"<&#60;>\"", "&lt;&#60;&gt;&quot;", "&lt;&#60;&gt;&quot;"},
+         "&amp;#0;%20&amp;#150;%20&amp;#65%20&amp;#00000065;%20&amp;#xD800;"},
+        {"<&#60;>\"", "&lt;&#60;&gt;&quot;", "%3C%3C%3E%22"},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -386,12 +388,14 @@ TEST_F(MenuPageTest, SecureAddressesAreWrittenWithTheirOwnScheme)
     const Case cases[] = {
         {"https://secure.example/a", "https://secure.example/a"},
         {"HTTPS://LOUD.example", "HTTPS://LOUD.example"},
-        {"HttpS://mixed.example/?q=\"x\"&y=<1>", "HttpS://mixed.example/?q=&quot;x&quot;&amp;y=&lt;1&gt;"},
+        {"HttpS://mixed.example/?q=\"x\"&y=<1>", "HttpS://mixed.example/?q=%22x%22&amp;y=%3C1%3E"},
+        {"https:&#47;&#47;y.example/", "https://y.example/"},
+        {"&#x68;ttps://ref.example/", "https://ref.example/"},
         {"https://", "https://"},
         {"https:/one-slash.example", "http://https:/one-slash.example"},
         {"httpsx://other.example", "http://httpsx://other.example"},
         {"https.example/https://", "http://https.example/https://"},
-        {" https://blank.example", "http:// https://blank.example"},
+        {" https://blank.example", "http://%20https://blank.example"},
         {"plain.example", "http://plain.example"},
     };
     AddCategory(1, "Mixed");

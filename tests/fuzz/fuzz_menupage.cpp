@@ -1,6 +1,7 @@
 // Arbitrary catalogues through the page builder: it must never crash, and the
 // page must stay well-formed: only the page's own tags, every link element
-// closed, and no byte of a name or address forming markup.
+// closed, no byte of a name or address forming markup, and every link's
+// address plain ASCII that a browser sends as it stands.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/asciicase.h"
 #include "catalogue/cataloguetext.h"
 #include "catalogue/invariants.h"
 #include "catalogue/tables.h"
@@ -85,6 +87,20 @@ void CheckText(std::string_view text)
     }
 }
 
+// A link's HREF value: an http or https address of printable ASCII without
+// spaces, quotes or angle brackets, each "&" written as "&amp;".
+void CheckAddress(std::string_view href)
+{
+    if (!StartsWith(href, 0, "http://") && LowerAscii(href.substr(0, 8)) != "https://")
+        fuzz::Broken("link address without its scheme");
+    for (std::size_t i = 0; i < href.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(href[i]);
+        if (byte <= 0x20 || byte >= 0x7F || href[i] == '"' || href[i] == '<' || href[i] == '>')
+            fuzz::Broken("link address holds a byte a browser would not send as it stands");
+        if (href[i] == '&' && !StartsWith(href, i, "&amp;")) fuzz::Broken("bare ampersand in a link address");
+    }
+}
+
 void CheckPage(std::string_view page, int anchors, int rows)
 {
     static constexpr std::string_view PageTags[] = {
@@ -106,12 +122,12 @@ void CheckPage(std::string_view page, int anchors, int rows)
             at = end + 3;
             continue;
         }
-        if (StartsWith(page, lt, "<A HREF=\"http://")) {
-            const std::size_t valueAt = lt + 16;
+        if (StartsWith(page, lt, "<A HREF=\"")) {
+            const std::size_t valueAt = lt + 9;
             const std::size_t quote = page.find('"', valueAt);
             if (quote == std::string_view::npos || !StartsWith(page, quote, "\">"))
                 fuzz::Broken("link address breaks out of its attribute");
-            CheckText(page.substr(valueAt, quote - valueAt));
+            CheckAddress(page.substr(valueAt, quote - valueAt));
             ++opened;
             at = quote + 2;
             continue;

@@ -3,7 +3,8 @@
 // display (a real Xvfb ended under it). The program is a child process
 // (linkfold_editing_window) that makes three changes through the window's
 // handlers; then the window of this test starts on the same folder, as the
-// next run would, and answers what it is asked.
+// next run would, and answers what it is asked. Last, linkfold itself,
+// edited through its dialogs with xdotool, loses its display.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,6 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The exit status linkfold(1) names for a run whose display was lost.
+constexpr int DisplayLostStatus = 1;
 
 // A child process with its own environment; killed when still running at the end.
 class Child {
@@ -132,6 +135,24 @@ private:
     std::string name_;
 };
 
+// The recovery record in the working folder, when there is one that reads.
+std::optional<RecoveryRecord> Recorded()
+{
+    try {
+        if (RecoveryPresent()) return ReadRecovery();
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// "exited with status 1", "killed by signal 11": for failure messages.
+std::string Described(int status)
+{
+    if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "ended with wait status " + std::to_string(status);
+}
+
 enum class Outcome {
     Saved,    // the data files hold the changes, no record stays
     Offered,  // the data files are as they were, the record stays and is offered
@@ -171,14 +192,6 @@ protected:
             args.push_back(edit);
         if (GetParam().dialogOpen) args.push_back("hold-dialog=Unfinished");
         return std::make_unique<Child>(args, env, (folder_ / "child.log").string());
-    }
-    static std::optional<RecoveryRecord> Recorded()
-    {
-        try {
-            if (RecoveryPresent()) return ReadRecovery();
-        } catch (const std::exception&) {
-        }
-        return std::nullopt;
     }
     bool DataFilesUntouched() const
     {
@@ -270,6 +283,8 @@ TEST_P(EndOfRunTest, TheNextStartGetsTheWorkBackOrFindsItSaved)
         EXPECT_TRUE(WIFSIGNALED(*status));
     } else if (c.signal == 0) {
         EXPECT_NE(Log().find("The X11 connection broke"), std::string::npos) << Log();
+        // The dialogs it created end with the process, not after the application.
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == DisplayLostStatus) << Described(*status) << Log();
     } else {
         // Ended by its own exit sequence, which wrote the listing.
         ASSERT_TRUE(WIFEXITED(*status)) << Log();
@@ -301,6 +316,59 @@ INSTANTIATE_TEST_SUITE_P(
                               Outcome::Offered, true},
                       EndCase{"lost_display", 0, false, false, Outcome::Offered}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+// xdotool on the display: its output, or nothing when it failed or did not
+// end within the bound.
+std::optional<std::string> Xdotool(const std::string& display, std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"/usr/bin/env", "xdotool"});
+    Child run(args, {{"DISPLAY", display}}, "xdotool.log");
+    const std::optional<int> status = run.Ended();
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+    return ReadBytes("xdotool.log");
+}
+
+class RealProgramTest : public UiTest {};
+
+// linkfold itself, with both of its dialogs used, on a display that goes
+// away: it ends with the status its manual page names, the changes wait in
+// the recovery file, and the data files are as they were.
+TEST_F(RealProgramTest, ALostDisplayEndsLinkfoldWithTheStatusItsManualNames)
+{
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    WriteBytes(CategoryFile, CategoryBytes(1, "Art"));
+    WriteBytes(EntryFile, EntryBytes(1, "museum", "museum.example"));
+    const std::string before = ReadBytes(CategoryFile) + ReadBytes(EntryFile);
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << ReadBytes("xvfb.log");
+    Child program({LINKFOLD_PROGRAM, folder_.string()}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name()}},
+                  "linkfold.log");
+    const auto x = [&display](std::vector<std::string> args) { return Xdotool(display.Name(), std::move(args)); };
+    const std::optional<std::string> found = x({"search", "--sync", "--onlyvisible", "--name", "Linkfold$"});
+    ASSERT_TRUE(found) << ReadBytes("linkfold.log");
+    const std::string window = found->substr(0, found->find('\n'));
+
+    // New under each list (as designed: the buttons' middles), a name typed
+    // into its dialog, Enter.
+    ASSERT_TRUE(x({"mousemove", "--window", window, "45", "212", "click", "1"}));
+    ASSERT_TRUE(x({"search", "--sync", "--onlyvisible", "--name", "^Category$"}));
+    ASSERT_TRUE(x({"type", "Recovered"}) && x({"key", "Return"}));
+    ASSERT_TRUE(Eventually([] { return Recorded() && Recorded()->Changes == 1; })) << ReadBytes("linkfold.log");
+    ASSERT_TRUE(x({"mousemove", "--window", window, "317", "212", "click", "1"}));
+    ASSERT_TRUE(x({"search", "--sync", "--onlyvisible", "--name", "^Category Entry$"}));
+    ASSERT_TRUE(x({"type", "first"}) && x({"key", "Tab"}) && x({"type", "first.example"}) && x({"key", "Return"}));
+    ASSERT_TRUE(Eventually([] { return Recorded() && Recorded()->Changes == 2; })) << ReadBytes("linkfold.log");
+
+    ASSERT_TRUE(display.End());
+    const std::optional<int> status = program.Ended();
+    ASSERT_TRUE(status) << ReadBytes("linkfold.log");
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == DisplayLostStatus)
+        << Described(*status) << "\n" << ReadBytes("linkfold.log");
+    const std::optional<RecoveryRecord> record = Recorded();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Changes, 2);
+    EXPECT_EQ(ReadBytes(CategoryFile) + ReadBytes(EntryFile), before);
+}
 
 } // namespace
 } // namespace linkfold::test

@@ -114,8 +114,8 @@ TEST_F(LinkAddressTest, RestingOnALinkShowsTheWholeAddressThePageOpens)
     const QString expected[] = {
         "http://plain.example/a?b=1&c=2",
         "https://secure.example/login",
-        "http://x.example/<i>not italic</i>",
-        "http://long.example/" + QString(230, 'p') + QString::fromUtf8("/\xc3\xa9t\xc3\xa9"),
+        "http://x.example/%3Ci%3Enot%20italic%3C/i%3E",
+        "http://long.example/" + QString(230, 'p') + "/%C3%A9t%C3%A9",
     };
     ASSERT_EQ(window->lstEntry->Count(), 4);
     for (int row = 0; row < 4; ++row) EXPECT_EQ(ToolTipAt(window->lstEntry, row), expected[row]) << row;
