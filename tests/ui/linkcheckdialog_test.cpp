@@ -15,6 +15,7 @@
 #include "catalogue/tables.h"
 #include "cli/cli.h"
 #include "dialogdriver.h"
+#include "linkcheck/helperprogram.h"
 #include "linkcheck/loopbackservers.h"
 #include "loopbacksite.h"
 #include "ui/linkcheckdialog.h"
@@ -47,12 +48,14 @@ protected:
     {
         DialogTest::SetUp();
         savedLimits_ = WindowCheckLimits();
-        linkcheck::SetNameResolution(LoopbackNames);
+        linkcheck::SetNameResolution(LoopbackNames());
+        linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
     }
     void TearDown() override
     {
         DialogTest::TearDown();  // the window and its dialog go first
         linkcheck::SetNameResolution({});
+        linkcheck::SetCheckHelperProgram("");
         WindowCheckLimits() = savedLimits_;
     }
 
@@ -225,9 +228,7 @@ TEST_F(VerifyTest, DoubleClickingAResultSelectsItsLinkInTheMainWindow)
 
 TEST_F(VerifyTest, WithoutAnyNameResolvingTheCheckEndsWithEveryLinkReported)
 {
-    linkcheck::SetNameResolution([](const std::string&) {
-        return linkcheck::Resolution{linkcheck::Resolution::Kind::Unresolvable, {}};
-    });
+    linkcheck::SetNameResolution({{"*", {linkcheck::Resolution::Kind::Unresolvable, {}}}});
     Lines links;
     for (int i = 0; i < 40; ++i) links.push_back(Numbered("L", i) + Numbered(" site", i) + ".example/");
     WriteCatalogue({{"Web", links}});
@@ -308,12 +309,12 @@ protected:
     void SetUp() override
     {
         VerifyTest::SetUp();
-        linkcheck::SetNameResolution([this](const std::string& host) {
-            linkcheck::Resolution to = LoopbackNames(host);
-            const int tls = host == "closed.test" ? refusingPort_ : tlsSite_.Port();
-            to.Ports = {{"80", std::to_string(site.Port())}, {"443", std::to_string(tls)}};
-            return to;
-        });
+        linkcheck::NameRules names = LoopbackNames({{"80", std::to_string(site.Port())},
+                                                    {"443", std::to_string(tlsSite_.Port())}});
+        names.insert(names.begin(), {"closed.test",
+                                     {linkcheck::Resolution::Kind::Address, "127.0.0.1",
+                                      {{"80", std::to_string(site.Port())}, {"443", std::to_string(refusingPort_)}}}});
+        linkcheck::SetNameResolution(names);
         WriteBytes("trusted.pem", certificate_.Pem());
         WindowCheckLimits().CaFile = std::filesystem::absolute("trusted.pem").string();
     }
