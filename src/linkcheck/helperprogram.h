@@ -21,6 +21,7 @@ std::optional<std::string> FindCheckHelper(std::vector<std::string>* looked = nu
 
 // Points every check that follows at this program instead ("" brings the
 // search back): tests give a helper of their own, or one that is missing.
+// Set it while no check runs: it is global.
 void SetCheckHelperProgram(std::string path);
 
 } // namespace linkfold::linkcheck
