@@ -53,7 +53,7 @@ void OneHost(benchmark::State& state)
 {
     const int delayMs = static_cast<int>(state.range(0));
     SlowServer server("127.0.0.1", delayMs, 8);
-    SetNameResolution([](const std::string&) { return Resolution{Resolution::Kind::Address, "127.0.0.1"}; });
+    SetNameResolution({{"*", {Resolution::Kind::Address, "127.0.0.1"}}});
     std::vector<std::string> urls;
     for (int i = 0; i < Links; ++i)
         urls.push_back("http://one.bench:" + std::to_string(server.Port()) + "/page" + std::to_string(i));
@@ -68,9 +68,11 @@ void ManyHosts(benchmark::State& state)
     for (int last = 2; last <= 40; ++last)
         servers.push_back(std::make_unique<SlowServer>("127.0.0." + std::to_string(last), delayMs, 4));
     // hN.bench is 127.0.0.N; nothing else is asked.
-    SetNameResolution([](const std::string& host) {
-        return Resolution{Resolution::Kind::Address, "127.0.0." + host.substr(1, host.find('.') - 1)};
-    });
+    NameRules names;
+    for (int last = 2; last <= 40; ++last)
+        names.push_back({"h" + std::to_string(last) + ".bench", {Resolution::Kind::Address, "127.0.0." + std::to_string(last)}});
+    names.push_back({"*", {Resolution::Kind::Unresolvable, {}}});
+    SetNameResolution(names);
     std::vector<std::string> urls;
     for (int i = 0; i < Links; ++i) {
         const int n = i % 39;

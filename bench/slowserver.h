@@ -1,9 +1,11 @@
 // A web server on one loopback address that holds every answer back by a
-// delay, then answers with one status: the far end of the link-check benchmarks.
+// delay, then answers with one status: the far end of the link-check
+// benchmarks. It may count the requests it answers.
 #pragma once
 
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -12,10 +14,13 @@ namespace linkfold::bench {
 
 class SlowServer {
 public:
-    SlowServer(const std::string& address, int delayMs, std::size_t threads, int status = 200)
+    // requests, when given, is counted up once for each request (HEAD or GET).
+    SlowServer(const std::string& address, int delayMs, std::size_t threads, int status = 200,
+               std::atomic<long>* requests = nullptr)
     {
         server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-        server_.Get(".*", [delayMs, status](const httplib::Request&, httplib::Response& response) {
+        server_.Get(".*", [delayMs, status, requests](const httplib::Request&, httplib::Response& response) {
+            if (requests) requests->fetch_add(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             response.status = status;
         });

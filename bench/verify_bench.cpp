@@ -2,28 +2,36 @@
 // loop with no check running. The links are spread over 39 loopback servers
 // (127.0.0.2 to 127.0.0.40, reached through the name resolution seam) that
 // hold every answer back by 100 ms and then answer 404, so every link comes
-// into the dialog's list: the most the window has to do for a check.
+// into the dialog's list: the most the window has to do for a check. The
+// check runs in the helper program of this build, as Verify runs it.
 //
 // A timer due every 5 ms runs on the window's thread; how much later than
 // due it fires is how long the loop was kept from the person's input. The
 // longest such stall is taken over a whole check (from the press of Verify
 // to its last result) and over as long a time without one, in turn, the
-// order swapped every round. The servers run in a process of their own, as
-// web servers do, so that only the window's own threads share its process.
-// Runs on Qt's offscreen platform.
+// order swapped every round; each round gives the ratio of the two. The
+// servers run in a process of their own, as web servers do, so that only
+// the window's own threads share its process; they count the requests they
+// answer, and the ideal time of a check is what those requests take at the
+// connection caps: the larger of requests / 16 and the most to one server
+// / 2, times the delay. Runs on Qt's offscreen platform.
 //
 //   verify_bench [ROUNDS]        (5 rounds unless given)
 #include <httplib.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +44,8 @@
 #include "benchstats.h"
 #include "catalogue/tables.h"
 #include "largestcatalogue.h"
+#include "linkcheck/checklimits.h"
+#include "linkcheck/helperprogram.h"
 #include "linkcheck/nameresolution.h"
 #include "slowserver.h"
 #include "ui/forms.h"
@@ -50,11 +60,16 @@ constexpr int TickMs = 5;
 constexpr int Servers = 39;
 
 // The servers in a child process, started before this one has any thread:
-// it writes their ports to a pipe and serves until it is killed.
+// it writes their ports to a pipe and serves until it is killed. Their
+// counts of requests are in memory both processes share.
 class ServerProcess {
 public:
     ServerProcess()
     {
+        void* shared = ::mmap(nullptr, sizeof(std::atomic<long>) * Servers, PROT_READ | PROT_WRITE,
+                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED) std::abort();
+        requests_ = new (shared) std::atomic<long>[Servers]();
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) std::abort();
         child_ = ::fork();
@@ -62,7 +77,8 @@ public:
             ::close(pipeEnds[0]);
             std::vector<std::unique_ptr<bench::SlowServer>> servers;
             for (int n = 0; n < Servers; ++n) {
-                servers.push_back(std::make_unique<bench::SlowServer>("127.0.0." + std::to_string(n + 2), DelayMs, 4, 404));
+                servers.push_back(std::make_unique<bench::SlowServer>("127.0.0." + std::to_string(n + 2), DelayMs, 4,
+                                                                      404, &requests_[n]));
                 const int port = servers.back()->Port();
                 if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
             }
@@ -83,11 +99,39 @@ public:
         ::waitpid(child_, nullptr, 0);
     }
     int Port(int n) const { return ports_[n]; }
+    // The requests server n has answered so far.
+    long Requests(int n) const { return requests_[n].load(); }
 
 private:
     pid_t child_ = -1;
     std::vector<int> ports_;
+    std::atomic<long>* requests_ = nullptr;
 };
+
+// What the servers have answered so far, for the ideal time of what they answer next.
+struct Asked {
+    std::vector<long> PerServer;
+    static Asked Now(const ServerProcess& servers)
+    {
+        Asked asked;
+        for (int n = 0; n < Servers; ++n) asked.PerServer.push_back(servers.Requests(n));
+        return asked;
+    }
+};
+
+// The shortest time the requests asked since before could take at the caps.
+double IdealSeconds(const Asked& before, const Asked& after, const linkcheck::CheckLimits& limits, long* requests)
+{
+    long all = 0, most = 0;
+    for (int n = 0; n < Servers; ++n) {
+        const long asked = after.PerServer[n] - before.PerServer[n];
+        all += asked;
+        most = std::max(most, asked);
+    }
+    *requests = all;
+    const double atCaps = std::max(static_cast<double>(all) / limits.Jobs, static_cast<double>(most) / limits.PerHost);
+    return std::ceil(atCaps) * DelayMs / 1000.0;
+}
 
 struct Measure {
     double longestStallMs = 0;
@@ -128,9 +172,14 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
 
     // hN.bench is 127.0.0.N; nothing else is asked.
-    linkcheck::SetNameResolution([](const std::string& host) {
-        return linkcheck::Resolution{linkcheck::Resolution::Kind::Address, "127.0.0." + host.substr(1, host.find('.') - 1)};
-    });
+    linkcheck::NameRules names;
+    for (int n = 0; n < Servers; ++n) {
+        const std::string last = std::to_string(n + 2);
+        names.push_back({"h" + last + ".bench", {linkcheck::Resolution::Kind::Address, "127.0.0." + last}});
+    }
+    names.push_back({"*", {linkcheck::Resolution::Kind::Unresolvable, {}}});
+    linkcheck::SetNameResolution(names);
+    linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
 
     // The window on the largest catalogue, every link on one of the servers.
     const auto folder = std::filesystem::temp_directory_path() / ("linkfold-verify-bench-" + std::to_string(::getpid()));
@@ -152,44 +201,57 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     LinkCheckDialog& dialog = LinkCheckDialogOf(*frmMain);
-    std::vector<double> checkStalls, idleStalls, checkSeconds;
+    std::vector<double> checkStalls, idleStalls, ratios, checkSeconds, idealSeconds;
     double idleFor = MaxEnts / 16.0 * DelayMs / 1000.0;  // until a check has been timed
     for (int round = 0; round < rounds; ++round) {
+        double checkStall = 0, idleStall = 0;
         for (int k = 0; k < 2; ++k) {
             if ((round + k) % 2 == 0) {
-                idleStalls.push_back(RunLoop([] { return true; }, idleFor).longestStallMs);
+                idleStall = RunLoop([] { return true; }, idleFor).longestStallMs;
                 continue;
             }
+            const Asked before = Asked::Now(servers);
             frmMain->Button1->click();
             const Measure check = RunLoop([&] { return !dialog.Running(); }, 0);
             if (dialog.lstResults->topLevelItemCount() != EntCount) {
-                std::fprintf(stderr, "verify_bench: %d of %d links listed\n", dialog.lstResults->topLevelItemCount(),
-                             EntCount);
+                std::fprintf(stderr, "verify_bench: %d of %d links listed: %s\n", dialog.lstResults->topLevelItemCount(),
+                             EntCount, dialog.lblStatus->text().toLocal8Bit().constData());
                 return 1;
             }
-            std::printf("round %d: check %.2f s, longest stall %.1f ms\n", round + 1, check.seconds, check.longestStallMs);
-            checkStalls.push_back(check.longestStallMs);
+            long requests = 0;
+            const double ideal = IdealSeconds(before, Asked::Now(servers), WindowCheckLimits(), &requests);
+            std::printf("round %d: check %.2f s (ideal %.2f s for its %ld requests), longest stall %.1f ms\n",
+                        round + 1, check.seconds, ideal, requests, check.longestStallMs);
+            checkStall = check.longestStallMs;
             checkSeconds.push_back(check.seconds);
+            idealSeconds.push_back(ideal);
             idleFor = check.seconds;
         }
+        std::printf("round %d: longest stall without a check %.1f ms; during / without %.2f\n", round + 1, idleStall,
+                    checkStall / std::max(0.001, idleStall));
+        checkStalls.push_back(checkStall);
+        idleStalls.push_back(idleStall);
+        ratios.push_back(checkStall / std::max(0.001, idleStall));
     }
 
     using bench::Highest, bench::Lowest, bench::Median;
     std::printf("%d rounds: a check of %d links on %d servers holding every answer back by %d ms, "
                 "against as long without a check; a timer due every %d ms\n",
                 rounds, EntCount, Servers, DelayMs, TickMs);
-    std::printf("check takes %.2f s (median; ideal %.2f s)\n", Median(checkSeconds), MaxEnts / 16.0 * DelayMs / 1000.0);
+    std::printf("check takes %.2f s (median; ideal %.2f s for the requests it made): %.2f times the ideal\n",
+                Median(checkSeconds), Median(idealSeconds), Median(checkSeconds) / Median(idealSeconds));
     std::printf("longest stall during a check: median %.1f ms (%.1f..%.1f)\n", Median(checkStalls), Lowest(checkStalls),
                 Highest(checkStalls));
     std::printf("longest stall without a check: median %.1f ms (%.1f..%.1f)\n", Median(idleStalls), Lowest(idleStalls),
                 Highest(idleStalls));
-    std::printf("during / without = %.2f; longest of all checks %.1f ms (goal: none over 50 ms)\n",
-                Median(checkStalls) / std::max(0.001, Median(idleStalls)), Highest(checkStalls));
+    std::printf("during / without, per round: median %.2f (%.2f..%.2f) (goal: at most 1.5, and no stall over 50 ms)\n",
+                Median(ratios), Lowest(ratios), Highest(ratios));
 
     dialog.close();
     window.reset();
     frmMain = nullptr;
     linkcheck::SetNameResolution({});
+    linkcheck::SetCheckHelperProgram("");
     std::error_code ignored;
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(folder, ignored);

@@ -2,10 +2,12 @@
 # Checks of the installed application, run by ctest:
 #   checks.sh manual-pages PAGE...             each page formats without a warning
 #   checks.sh menu-start DESKTOP_FILE SCRATCH  the menu entry starts linkfold in ~/Linkfold
+#   checks.sh no-network-libraries PROGRAM...  no program loads an HTTP or TLS library
 #   checks.sh package BUILD_DIR SCRATCH VERSION
 #       builds the Debian package with cpack, checks its dependencies and
 #       files (the licence as its copyright file among them), validates the
-#       unpacked desktop entry and metainfo, and runs the unpacked linkfold-cli.
+#       unpacked desktop entry and metainfo, and runs the unpacked linkfold-cli
+#       (its check through the unpacked helper).
 set -euo pipefail
 
 fail() {
@@ -57,6 +59,20 @@ menu_start() {
   echo "the menu entry starts linkfold in ~/Linkfold: ${argv[*]}"
 }
 
+# The HTTP and TLS libraries and what they bring: only the helper
+# linkfold-check loads them.
+network_libraries='lib(curl|ssl|crypto|nghttp2|ngtcp2|nghttp3|ssh2?|ldap|lber|gssapi|krb5|k5crypto|rtmp|psl|gnutls|sasl2)[-._]'
+
+no_network_libraries() {
+  local program loaded
+  for program in "$@"; do
+    loaded=$(ldd "$program") || fail "ldd cannot read $program"
+    ! grep -Eq "^\s*$network_libraries" <<<"$loaded" ||
+      fail "$program loads a network library: $(grep -E "^\s*$network_libraries" <<<"$loaded" | awk '{ print $1 }' | tr '\n' ' ')"
+    echo "$(basename "$program") loads $(wc -l <<<"$loaded") libraries, none for HTTP or TLS"
+  done
+}
+
 package() {
   local build=$1 scratch=$2 version=$3
   rm -rf "$scratch"
@@ -82,10 +98,10 @@ package() {
   # linkfold-cli check trusts.
   local -a needed=(libqt6widgets6 qt6-qpa-plugins fonts-liberation ca-certificates)
   local program library path owner
-  for program in linkfold linkfold-cli; do
-    ! ldd "$root/bin/$program" | grep -q "not found" || fail "$program lacks a library: $(ldd "$root/bin/$program")"
-    for library in $(readelf -d "$root/bin/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-      path=$(ldd "$root/bin/$program" | awk -v lib="$library" '$1 == lib { print $3 }')
+  for program in bin/linkfold bin/linkfold-cli libexec/linkfold/linkfold-check; do
+    ! ldd "$root/$program" | grep -q "not found" || fail "$program lacks a library: $(ldd "$root/$program")"
+    for library in $(readelf -d "$root/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+      path=$(ldd "$root/$program" | awk -v lib="$library" '$1 == lib { print $3 }')
       owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null ||
               dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null) ||
         fail "no package owns $path, which $program links"
@@ -96,8 +112,9 @@ package() {
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "the package does not depend on $package"
   done
   echo "the dependencies cover: $(printf '%s\n' "${needed[@]}" | sort -u | tr '\n' ' ')"
+  no_network_libraries "$root/bin/linkfold" "$root/bin/linkfold-cli"
   local -a files=(
-    bin/linkfold bin/linkfold-cli
+    bin/linkfold bin/linkfold-cli libexec/linkfold/linkfold-check
     share/applications/org.example.Linkfold.desktop
     share/icons/hicolor/scalable/apps/org.example.Linkfold.svg
     share/metainfo/org.example.Linkfold.metainfo.xml
@@ -107,7 +124,8 @@ package() {
   for file in "${files[@]}"; do
     [ -s "$root/$file" ] || fail "the package lacks /usr/$file"
   done
-  [ -x "$root/bin/linkfold" ] && [ -x "$root/bin/linkfold-cli" ] || fail "the programs are not executable"
+  [ -x "$root/bin/linkfold" ] && [ -x "$root/bin/linkfold-cli" ] && [ -x "$root/libexec/linkfold/linkfold-check" ] ||
+    fail "the programs are not executable"
   desktop-file-validate "$root/share/applications/org.example.Linkfold.desktop" ||
     fail "the packaged desktop entry is not valid"
   appstreamcli validate --no-net "$root/share/metainfo/org.example.Linkfold.metainfo.xml" ||
@@ -132,6 +150,16 @@ package() {
     grep -qF -- "$word" <<<"$out" || fail "linkfold-cli --help does not mention $word"
   done
   echo "linkfold-cli --help: $(head -n 1 <<<"$out")"
+  # check finds the helper in libexec/linkfold/: a link to a loopback port
+  # gets a verdict (whatever it is), not a missing helper.
+  mkdir -p "$scratch/folder"
+  printf '<DL><DT><A HREF="http://127.0.0.1:9/">Loopback</A></DL>\n' >"$scratch/bookmarks.html"
+  "$root/bin/linkfold-cli" --dir "$scratch/folder" import-bookmarks "$scratch/bookmarks.html" >/dev/null 2>&1 ||
+    fail "linkfold-cli import-bookmarks failed"
+  local status=0
+  out=$(no_proxy='*' "$root/bin/linkfold-cli" --dir "$scratch/folder" check --timeout 5 2>&1) || status=$?
+  [ "$status" -le 1 ] || fail "linkfold-cli check found no helper (status $status): $out"
+  echo "linkfold-cli check through the packaged helper: $(tail -n 1 <<<"$out")"
   # The manual page names every command the help text lists.
   local command
   for command in $(sed -n '/^Commands:/,/^Options:/s/^  \([a-z][a-z-]*\)\( .*\)\?$/\1/p' <<<"$out"); do
@@ -146,6 +174,7 @@ shift || true
 case $what in
   manual-pages) manual_pages "$@" ;;
   menu-start) menu_start "$@" ;;
+  no-network-libraries) no_network_libraries "$@" ;;
   package) package "$@" ;;
-  *) fail "usage: checks.sh manual-pages|menu-start|package ..." ;;
+  *) fail "usage: checks.sh manual-pages|menu-start|no-network-libraries|package ..." ;;
 esac

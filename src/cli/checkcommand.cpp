@@ -13,9 +13,8 @@
 #include "checkupgrades.h"
 #include "clierror.h"
 #include "commands.h"
-#include "linkcheck/httpsupgrade.h"
+#include "linkcheck/helpercheck.h"
 #include "linkcheck/targetchoice.h"
-#include "linkcheck/transfers.h"
 #include "linkcheck/useragent.h"
 #include "session.h"
 #include "terminaltext.h"
@@ -137,20 +136,29 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
         urls.push_back(target.Url);
     }
 
+    // The network work runs in the helper program: this one links no HTTP
+    // or TLS library. Its verdicts, and the https address each link may
+    // take, arrive as they come.
     const CheckLimits limits = LimitsOf(invocation);
-    std::vector<CheckOutcome> outcomes;
+    std::vector<CheckOutcome> outcomes(urls.size());
+    std::vector<std::string> upgrades(urls.size());
+    std::string broke;
     {
         LiveReport live(links, !invocation.json, limits.TimeoutMs, out, err);
-        outcomes = linkcheck::CheckAddresses(urls, limits, [&](int done, std::size_t index, const CheckOutcome& finished) {
-            live.Finished(done, index, finished);
+        int done = 0;
+        broke = linkcheck::CheckInHelper(urls, limits, [&](const linkcheck::CheckedAddress& checked) {
+            outcomes[checked.Index] = checked.Outcome;
+            upgrades[checked.Index] = checked.HttpsUpgrade;
+            live.Finished(++done, checked.Index, checked.Outcome);
         });
     }
+    if (!broke.empty()) throw CommandError("The check broke off: " + Printable(broke) + ".");
     bool allFine = true;
     bool anyUpgrade = false;
     for (std::size_t i = 0; i < links.size(); ++i) {
         links[i].Outcome = outcomes[i];
         allFine = allFine && outcomes[i].Fine();
-        if (invocation.upgrade) links[i].UpgradedTo = linkcheck::HttpsUpgrade(links[i].Target, outcomes[i]);
+        if (invocation.upgrade && !upgrades[i].empty()) links[i].UpgradedTo = upgrades[i];
         anyUpgrade = anyUpgrade || links[i].UpgradedTo;
     }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "linkcheck/failurenames.h"
 #include "linkcheck/outcomewords.h"
 #include "terminaltext.h"
 
@@ -11,33 +12,6 @@ namespace {
 
 using linkcheck::CheckOutcome;
 using linkcheck::OutcomeText;
-
-const char* FailureName(CheckOutcome::Failure what)
-{
-    using F = CheckOutcome::Failure;
-    switch (what) {
-    case F::None: return nullptr;
-    case F::DoesNotResolve: return "does-not-resolve";
-    case F::Refused: return "connection-refused";
-    case F::CannotConnect: return "cannot-connect";
-    case F::Tls: return "tls";
-    case F::TimedOut: return "timed-out";
-    case F::Reset: return "connection-reset";
-    case F::Closed: return "connection-closed";
-    case F::CutOff: return "cut-off";
-    case F::HeaderTooLarge: return "header-too-large";
-    case F::RedirectLoop: return "redirect-loop";
-    case F::TooManyRedirects: return "too-many-redirects";
-    case F::BadRedirect: return "bad-redirect";
-    case F::RedirectToLinkLocal: return "redirect-to-link-local";
-    case F::RedirectPublicToPrivate: return "redirect-public-to-private";
-    case F::RedirectPublicToLoopback: return "redirect-public-to-loopback";
-    case F::Stopped: return "stopped";
-    case F::Other: return "other";
-    }
-    return "other";
-}
-
 
 std::string LinkName(const CheckedLink& link)
 {
@@ -103,8 +77,9 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
             {"permanent", outcome.Permanent},
             {"final_url", outcome.FinalUrl},
         };
-        const char* failure = FailureName(outcome.What);
-        entry["failure"] = failure ? nlohmann::ordered_json(failure) : nlohmann::ordered_json();
+        entry["failure"] = outcome.What == CheckOutcome::Failure::None
+                               ? nlohmann::ordered_json()
+                               : nlohmann::ordered_json(linkcheck::FailureName(outcome.What));
         entry["detail"] = outcome.Detail;
         entry["upgraded_to"] = link.UpgradedTo ? nlohmann::ordered_json(*link.UpgradedTo) : nlohmann::ordered_json();
         listed.push_back(std::move(entry));

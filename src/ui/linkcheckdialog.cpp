@@ -14,7 +14,6 @@
 #include <algorithm>
 
 #include "catalogue/readablecatalogue.h"
-#include "linkcheck/httpsupgrade.h"
 #include "linkcheck/outcomewords.h"
 #include "linkcheck/upgradewrite.h"
 #include "linkcheck/useragent.h"
@@ -147,7 +146,7 @@ void LinkCheckDialog::StartCheck()
     run_ = std::make_unique<LinkCheckRun>(std::move(urls), limits);
     // The run posts its results; they arrive here once this returns.
     ConnectGuarded(run_.get(), &LinkCheckRun::LinkChecked, this,
-                   [this](int index, const CheckOutcome& outcome) { LinkChecked(index, outcome); });
+                   [this](const linkcheck::CheckedAddress& checked) { LinkChecked(checked); });
     ConnectGuarded(run_.get(), &LinkCheckRun::Ended, this, [this](const QString& failure) { CheckEnded(failure); });
 }
 
@@ -155,15 +154,17 @@ bool LinkCheckDialog::Checking() const { return run_ && run_->Running() && !run_
 
 bool LinkCheckDialog::Running() const { return run_ && run_->Running(); }
 
-void LinkCheckDialog::LinkChecked(int index, const CheckOutcome& outcome)
+void LinkCheckDialog::LinkChecked(const linkcheck::CheckedAddress& checked)
 {
-    const CheckTarget& target = targets_.at(static_cast<std::size_t>(index));
+    const std::size_t index = checked.Index;
+    const CheckOutcome& outcome = checked.Outcome;
+    const CheckTarget& target = targets_.at(index);
     ++checked_;
     prgChecked->setValue(checked_);
     prgChecked->setFormat(QStringLiteral("Checked %1 of %2").arg(checked_).arg(targets_.size()));
-    const std::optional<std::string> https = linkcheck::HttpsUpgrade(target, outcome);
+    const bool https = !checked.HttpsUpgrade.empty();
     if (https) {
-        offers_.push_back({static_cast<std::size_t>(index), *https});
+        offers_.push_back({index, checked.HttpsUpgrade});
         ShowOffer();
     }
     if (!outcome.Fine()) ++notFine_;
@@ -174,15 +175,23 @@ void LinkCheckDialog::LinkChecked(int index, const CheckOutcome& outcome)
 
     auto* row = new QTreeWidgetItem({Text(target.Category), Text(target.Name), Text(target.Url),
                                      Text(linkcheck::OutcomeText(outcome, timeoutMs_))});
-    row->setData(CategoryColumn, Qt::UserRole, index);
+    row->setData(CategoryColumn, Qt::UserRole, static_cast<int>(index));
     for (int column = CategoryColumn; column <= WhatColumn; ++column) row->setToolTip(column, row->text(column));
     lstResults->addTopLevelItem(row);
 }
 
+// A check that broke off (its helper missing, crashed, hung...) says why,
+// above what came before; the window is untouched and Verify can run again.
 void LinkCheckDialog::CheckEnded(const QString& failure)
 {
     btnStop->setEnabled(false);
-    lblStatus->setText(failure.isEmpty() ? Summary() : QStringLiteral("The check could not run: %1.").arg(failure));
+    if (failure.isEmpty())
+        lblStatus->setText((checked_ < static_cast<int>(targets_.size()) ? QStringLiteral("Stopped. ") : QString()) +
+                           Summary());
+    else if (checked_ == 0)
+        lblStatus->setText(QStringLiteral("The check could not run: %1.").arg(failure));
+    else
+        lblStatus->setText(QStringLiteral("The check broke off: %1. ").arg(failure) + Summary());
 }
 
 QString LinkCheckDialog::Summary() const
@@ -190,7 +199,7 @@ QString LinkCheckDialog::Summary() const
     const int all = static_cast<int>(targets_.size());
     const QString counts = QStringLiteral("%1 fine, %2 not fine.").arg(checked_ - notFine_).arg(notFine_);
     if (checked_ < all)
-        return QStringLiteral("Stopped. Checked %1 of %2: ").arg(checked_).arg(Links(all)) + counts;
+        return QStringLiteral("Checked %1 of %2: ").arg(checked_).arg(Links(all)) + counts;
     const auto checked = static_cast<std::size_t>(checked_);
     return Text(linkcheck::SummaryText({checked, 0, checked - static_cast<std::size_t>(notFine_),
                                         static_cast<std::size_t>(moved_), 0, true}));

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "linkcheck/checklimits.h"
-#include "linkcheck/checkoutcome.h"
+#include "linkcheck/checkprotocol.h"
 #include "linkcheck/checktargets.h"
 
 class QLabel;
@@ -41,7 +41,7 @@ public:
     void StartCheck();
     // A check is under way and has not been asked to stop.
     bool Checking() const;
-    // The check's thread may still be running (it ends soon after a stop).
+    // The check's thread may still be running (it ends within a second of a stop).
     bool Running() const;
 
     // Controls, named as their objectName.
@@ -65,14 +65,14 @@ protected:
 
 private:
     void CreateControls();
-    void LinkChecked(int index, const linkcheck::CheckOutcome& outcome);
+    void LinkChecked(const linkcheck::CheckedAddress& checked);
     void CheckEnded(const QString& failure);
     void ShowOffer();
     QString Summary() const;
 
     struct Offer {
         std::size_t Index;
-        std::string Address;  // the https address, as HttpsUpgrade gives it
+        std::string Address;  // the https address, as the check gave it
     };
 
     TfrmMain& main_;

@@ -1,10 +1,10 @@
 #include "ui/linkcheckrun.h"
 
-#include "linkcheck/transfers.h"
+#include "linkcheck/helpercheck.h"
 
 namespace linkfold {
 
-using linkcheck::CheckOutcome;
+using linkcheck::CheckedAddress;
 
 LinkCheckRun::LinkCheckRun(std::vector<std::string> urls, linkcheck::CheckLimits limits, QObject* parent)
     : QObject(parent)
@@ -30,12 +30,9 @@ void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits l
 {
     QString failure;
     try {
-        linkcheck::CheckAddresses(urls, limits, [this](int, std::size_t index, const CheckOutcome& outcome) {
-            if (outcome.What == CheckOutcome::Failure::Stopped) return;
-            QMetaObject::invokeMethod(
-                this, [this, index, outcome] { emit LinkChecked(static_cast<int>(index), outcome); },
-                Qt::QueuedConnection);
-        });
+        failure = QString::fromStdString(linkcheck::CheckInHelper(urls, limits, [this](const CheckedAddress& checked) {
+            QMetaObject::invokeMethod(this, [this, checked] { emit LinkChecked(checked); }, Qt::QueuedConnection);
+        }));
     } catch (const std::exception& error) {
         failure = QString::fromLocal8Bit(error.what());
     }

@@ -1,6 +1,8 @@
-// One check of addresses run on a thread of its own, so that the windows keep
-// answering while the network is asked. Each result is handed to the window's
-// thread by a queued call and arrives there as the signal LinkChecked.
+// One check of addresses, run in the link checker's helper program and
+// waited for on a thread of its own, so that the windows keep answering
+// while the network is asked and nothing that goes wrong there reaches this
+// process. Each result is handed to the window's thread by a queued call and
+// arrives there as the signal LinkChecked.
 #pragma once
 
 #include <QObject>
@@ -11,7 +13,7 @@
 #include <vector>
 
 #include "linkcheck/checklimits.h"
-#include "linkcheck/checkoutcome.h"
+#include "linkcheck/checkprotocol.h"
 
 namespace linkfold {
 
@@ -25,8 +27,8 @@ public:
     LinkCheckRun(const LinkCheckRun&) = delete;
     LinkCheckRun& operator=(const LinkCheckRun&) = delete;
 
-    // Asks the check to end; returns at once. The transfers end within a
-    // tenth of a second or so, and Ended follows.
+    // Asks the check to end; returns at once. The helper is ended within a
+    // second, and Ended follows.
     void Stop();
     bool StopAsked() const { return stop_.load(); }
     // Stops the check and waits until its thread has ended.
@@ -35,11 +37,12 @@ public:
     bool Running() const { return thread_.joinable(); }
 
 signals:
-    // index: the link's position in the urls given. Outcomes of links the
-    // stop left unchecked are not handed on.
-    void LinkChecked(int index, const linkfold::linkcheck::CheckOutcome& outcome);
+    // checked.Index: the link's position in the urls given. Links the stop
+    // left unchecked are not handed on.
+    void LinkChecked(const linkfold::linkcheck::CheckedAddress& checked);
     // After the last LinkChecked; the thread has ended. failure is empty
-    // unless the check could not run at all (libcurl would not start).
+    // unless the check broke off: why, in words (the helper is missing,
+    // crashed, hung, wrote what is not its protocol...).
     void Ended(const QString& failure);
 
 private:

@@ -4,6 +4,7 @@
 // say, the exit statuses, the caps on connections, the options' values and
 // the progress line.
 #include <fcntl.h>
+#include <filesystem>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -326,6 +327,50 @@ TEST_F(CheckProgram, RedrawsAProgressLineOnATerminal)
     EXPECT_NE(shown.find("\rChecked 1 of 2 links, "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\rChecked 2 of 2 links, 1 not fine"), std::string::npos) << shown;
     EXPECT_EQ(ReadBytes("out.txt").find('\r'), std::string::npos);
+}
+
+
+// The helper is found beside the program or in libexec/linkfold/ of its
+// installed layout (every other test here finds it in the build tree), and
+// never through PATH alone.
+TEST_F(CheckProgram, FindsItsHelperBesideItOrWhereItIsInstalledButNotThroughPath)
+{
+    namespace fs = std::filesystem;
+    WriteCatalogue({{"A", "127.0.0.1:" + std::to_string(site_.Port()) + "/ok"},
+                    {"B", "127.0.0.1:" + std::to_string(site_.Port()) + "/missing"}});
+    ::setenv("no_proxy", "*", 1);
+    const struct {
+        const char* layout;
+        const char* program;
+        const char* helper;
+        bool found;
+    } layouts[] = {
+        {"beside", "beside/linkfold-cli", "beside/linkfold-check", true},
+        {"installed", "usr/bin/linkfold-cli", "usr/libexec/linkfold/linkfold-check", true},
+        {"in PATH only", "alone/bin/linkfold-cli", "alone/tools/linkfold-check", false},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.layout);
+        const fs::path program = fs::absolute(layout.program), helper = fs::absolute(layout.helper);
+        fs::create_directories(program.parent_path());
+        fs::create_directories(helper.parent_path());
+        fs::copy_file(LINKFOLD_CLI_PROGRAM, program);
+        fs::copy_file(LINKFOLD_CHECK_HELPER, helper);
+        const std::string command = "PATH='" + helper.parent_path().string() + "':\"$PATH\" '" + program.string() +
+                                    "' check > out.txt 2> err.txt < /dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        if (layout.found) {
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(ReadBytes("err.txt"), "Checked 2 links: 1 fine, 1 not fine.\n");
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 2);
+            EXPECT_EQ(ReadBytes("err.txt").rfind("linkfold-cli: The check broke off: the helper program linkfold-check "
+                                                 "is missing (looked for " + (program.parent_path() / "linkfold-check").string() + ", ", 0),
+                      0u)
+                << ReadBytes("err.txt");
+        }
+    }
 }
 
 } // namespace

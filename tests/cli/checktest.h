@@ -2,8 +2,9 @@
 // 127.0.0.1 whose paths answer in the ways a check meets, host names ending
 // in ".test" pinned to them through the name resolution seam (so that
 // nothing is ever looked up, and "site.test" on the default ports 80 and
-// 443 reaches the plain and the TLS site), a catalogue of one category, and
-// a stream that can be read while a check writes it.
+// 443 reaches the plain and the TLS site), the helper program of this build
+// for the network work, a catalogue of one category, and a stream that can
+// be read while a check writes it.
 #pragma once
 
 #include <mutex>
@@ -15,6 +16,7 @@
 #include "catalogue/datafiles.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
+#include "linkcheck/helperprogram.h"
 #include "linkcheck/loopbackservers.h"
 #include "linkcheck/nameresolution.h"
 
@@ -120,13 +122,15 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        linkcheck::SetNameResolution([this](const std::string& host) { return Resolve(host); });
+        linkcheck::SetNameResolution(Names());
+        linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
         WriteBytes("trusted.pem", certificate_.Pem());
     }
     void TearDown() override
     {
         gate_.Open();
         linkcheck::SetNameResolution({});
+        linkcheck::SetCheckHelperProgram("");
         CliTest::TearDown();
     }
 
@@ -134,13 +138,18 @@ protected:
     // site and ports 443 and 8443 are the TLS site, but for "closed.test",
     // where nothing listens on port 443; "nowhere.test" and every other
     // name does not resolve.
-    linkcheck::Resolution Resolve(const std::string& host) const
+    linkcheck::NameRules Names() const
     {
-        if (host == "nowhere.test" || host.size() < 5 || host.substr(host.size() - 5) != ".test")
-            return {linkcheck::Resolution::Kind::Unresolvable, {}};
-        const std::string tls = std::to_string(host == "closed.test" ? refusingPort_ : tlsSite_.Port());
-        return {linkcheck::Resolution::Kind::Address, "127.0.0.1",
-                {{"80", std::to_string(site_.Port())}, {"443", tls}, {"8443", tls}}};
+        using linkcheck::Resolution;
+        const std::string plain = std::to_string(site_.Port());
+        const auto pinned = [&](int tls) {
+            return Resolution{Resolution::Kind::Address, "127.0.0.1",
+                              {{"80", plain}, {"443", std::to_string(tls)}, {"8443", std::to_string(tls)}}};
+        };
+        return {{"nowhere.test", {Resolution::Kind::Unresolvable, {}}},
+                {"closed.test", pinned(refusingPort_)},
+                {"*.test", pinned(tlsSite_.Port())},
+                {"*", {Resolution::Kind::Unresolvable, {}}}};
     }
 
     // One category "Web" (ID 1) with these links (name, stored address).

@@ -126,13 +126,10 @@ TEST(InwardRedirect, IsNotFollowedAndNoRequestReachesItsAddress)
     const std::optional<std::string> seen = InPrivateNetwork(
         {Metadata, Public, Intranet, Inner},
         [&cases] {
-            SetNameResolution([](const std::string& host) {
-                const std::map<std::string, std::string> names = {
-                    {"meta.test", Metadata}, {"inner.test", Inner}, {"public.test", Public}};
-                const auto found = names.find(host);
-                if (found == names.end()) return Resolution{Resolution::Kind::Unresolvable, {}};
-                return Resolution{Resolution::Kind::Address, found->second};
-            });
+            SetNameResolution({{"meta.test", {Resolution::Kind::Address, Metadata}},
+                               {"inner.test", {Resolution::Kind::Address, Inner}},
+                               {"public.test", {Resolution::Kind::Address, Public}},
+                               {"*", {Resolution::Kind::Unresolvable, {}}}});
             const RawSite metadata = Untouchable(Metadata, 80);
             const RawSite inner = Untouchable(Inner, 80);
             const RawSite forbidden = Untouchable("127.0.0.1", ForbiddenPort);

@@ -1,13 +1,17 @@
 // "Verify": the link check from the window, against servers the test starts
 // on 127.0.0.1, said in the command line's words; Stop, closing either
-// window, the https offer, and the button's state as links come and go.
+// window, the https offer, and the button's state as links come and go; and
+// helper programs the test writes, that answer as they please, crash, hang,
+// write garbage or are missing.
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -15,6 +19,8 @@
 #include "catalogue/tables.h"
 #include "cli/cli.h"
 #include "dialogdriver.h"
+#include "linkcheck/checkprotocol.h"
+#include "linkcheck/helperprogram.h"
 #include "linkcheck/loopbackservers.h"
 #include "loopbacksite.h"
 #include "ui/linkcheckdialog.h"
@@ -47,12 +53,14 @@ protected:
     {
         DialogTest::SetUp();
         savedLimits_ = WindowCheckLimits();
-        linkcheck::SetNameResolution(LoopbackNames);
+        linkcheck::SetNameResolution(LoopbackNames());
+        linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
     }
     void TearDown() override
     {
         DialogTest::TearDown();  // the window and its dialog go first
         linkcheck::SetNameResolution({});
+        linkcheck::SetCheckHelperProgram("");
         WindowCheckLimits() = savedLimits_;
     }
 
@@ -225,9 +233,7 @@ TEST_F(VerifyTest, DoubleClickingAResultSelectsItsLinkInTheMainWindow)
 
 TEST_F(VerifyTest, WithoutAnyNameResolvingTheCheckEndsWithEveryLinkReported)
 {
-    linkcheck::SetNameResolution([](const std::string&) {
-        return linkcheck::Resolution{linkcheck::Resolution::Kind::Unresolvable, {}};
-    });
+    linkcheck::SetNameResolution({{"*", {linkcheck::Resolution::Kind::Unresolvable, {}}}});
     Lines links;
     for (int i = 0; i < 40; ++i) links.push_back(Numbered("L", i) + Numbered(" site", i) + ".example/");
     WriteCatalogue({{"Web", links}});
@@ -310,12 +316,12 @@ protected:
     void SetUp() override
     {
         VerifyTest::SetUp();
-        linkcheck::SetNameResolution([this](const std::string& host) {
-            linkcheck::Resolution to = LoopbackNames(host);
-            const int tls = host == "closed.test" ? refusingPort_ : tlsSite_.Port();
-            to.Ports = {{"80", std::to_string(site.Port())}, {"443", std::to_string(tls)}};
-            return to;
-        });
+        linkcheck::NameRules names = LoopbackNames({{"80", std::to_string(site.Port())},
+                                                    {"443", std::to_string(tlsSite_.Port())}});
+        names.insert(names.begin(), {"closed.test",
+                                     {linkcheck::Resolution::Kind::Address, "127.0.0.1",
+                                      {{"80", std::to_string(site.Port())}, {"443", std::to_string(refusingPort_)}}}});
+        linkcheck::SetNameResolution(names);
         WriteBytes("trusted.pem", certificate_.Pem());
         WindowCheckLimits().CaFile = std::filesystem::absolute("trusted.pem").string();
     }
@@ -417,6 +423,168 @@ TEST_F(VerifyTest, VerifyIsEnabledWhileSomeCategoryHoldsALink)
     EXPECT_FALSE(window->Button1->isEnabled());
     Start();
     EXPECT_TRUE(window->Button1->isEnabled());
+}
+
+
+// Helper programs the test writes: shell scripts that speak the protocol, or
+// fail to. The catalogue holds two links and a third added in the window,
+// not saved.
+class FakeHelperTest : public VerifyTest {
+protected:
+    void SetUp() override
+    {
+        VerifyTest::SetUp();
+        const std::string at = site.At("site.test");
+        WriteCatalogue({{"Web", {"Gone " + at + "/missing", "Fine " + at + "/ok"}}});
+        Start();
+        NewLink("Added", QString::fromStdString(at + "/ok"));
+        ASSERT_EQ(Links().size(), 3u);
+    }
+
+    // A file of the test's folder, by its absolute name.
+    static std::string Here(const std::string& name) { return std::filesystem::absolute(name).string(); }
+
+    // Makes a helper of this shell script and points Verify at it.
+    static void UseHelper(const std::string& name, const std::string& script)
+    {
+        const std::string path = Here(name);
+        std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        linkcheck::SetCheckHelperProgram(path);
+    }
+
+    // A shell command that writes the helper's line for a link.
+    static std::string Say(const std::string& line)
+    {
+        std::string quoted;
+        for (const char c : line.substr(0, line.size() - 1)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return "printf '%s\\n' '" + quoted + "'";
+    }
+    static std::string NotFound(std::size_t index)
+    {
+        linkcheck::CheckOutcome outcome;
+        outcome.Status = 404;
+        outcome.Reason = "Not Found";
+        outcome.Method = "GET";
+        return Say(linkcheck::CheckedLine({index, outcome, ""}));
+    }
+
+    // Waits until the check has ended.
+    void WaitForTheEnd()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Dialog().Running(); }, 60000)) << "the check never ended";
+        QApplication::processEvents();
+    }
+
+    // The window goes on as before: its unsaved link is there, and Verify
+    // checks again with the real helper.
+    void ExpectTheWindowToWorkOn()
+    {
+        EXPECT_EQ(Links(), (Lines{"Added", "Fine", "Gone"}));
+        ASSERT_TRUE(window->Button1->isEnabled());
+        linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
+        VerifyToTheEnd();
+        EXPECT_EQ(Dialog().lblStatus->text(), "Checked 3 links: 2 fine, 1 not fine.");
+    }
+};
+
+TEST_F(FakeHelperTest, ShowsEachResultAsItComesAndSendsTheLinksAsTheWindowHasThem)
+{
+    linkcheck::CheckOutcome moved;
+    moved.Status = 200;
+    moved.Reason = "OK";
+    moved.Accepted = true;
+    moved.Method = "HEAD";
+    moved.Redirects = 1;
+    moved.Permanent = true;
+    moved.FirstStatus = 301;
+    moved.FirstTarget = moved.FinalUrl = "https://site.test/ok";
+    UseHelper("streaming", "read request\n"
+                           "printf '%s\\n' \"$request\" > '" + Here("request") + "'\n" +
+                           NotFound(0) + "\n"
+                           "while [ ! -e '" + Here("go") + "' ]; do sleep 0.02; done\n" +
+                           NotFound(1) + "\n" + Say(linkcheck::CheckedLine({2, moved, "https://site.test/ok"})) + "\n" +
+                           Say(linkcheck::EndLine()));
+    window->Button1->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog().lstResults->topLevelItemCount() == 1; }, 60000));
+    // One result is in while the helper holds back the others.
+    EXPECT_TRUE(Dialog().Checking());
+    EXPECT_EQ(Dialog().prgChecked->text(), "Checked 1 of 3");
+    EXPECT_NE(Results()[0].find(": 404 Not Found"), std::string::npos) << Results()[0];
+    // It was sent every link as the window holds it, the unsaved one too.
+    std::ifstream sent(Here("request"));
+    std::string line;
+    std::getline(sent, line);
+    const linkcheck::CheckRequest request = linkcheck::ReadRequest(line);
+    std::vector<std::string> urls = request.Urls;
+    std::sort(urls.begin(), urls.end());
+    const std::string url = "http://" + site.At("site.test");
+    EXPECT_EQ(urls, (Lines{url + "/missing", url + "/ok", url + "/ok"}));
+    EXPECT_EQ(request.Limits.UserAgent, "Linkfold/" LINKFOLD_VERSION " (link check)");
+
+    std::ofstream(Here("go")).put('\n');
+    WaitForTheEnd();
+    EXPECT_EQ(Dialog().lstResults->topLevelItemCount(), 3);
+    EXPECT_EQ(Dialog().lblStatus->text(), "Checked 3 links: 1 fine (1 moved permanently), 2 not fine.");
+    // The verified upgrade came with its result.
+    EXPECT_TRUE(Dialog().btnHttps->isVisible());
+    EXPECT_EQ(Dialog().btnHttps->text(), "Use https for 1 link");
+}
+
+TEST_F(FakeHelperTest, AHelperThatBreaksOrIsMissingEndsTheCheckWithAMessage)
+{
+    const std::string helper = "the helper program linkfold-check";
+    const struct {
+        const char* name;
+        std::string script;  // empty: no helper where Verify looks
+        long timeoutMs;
+        std::string status;
+    } cases[] = {
+        {"crashes", "read request\n" + NotFound(0) + "\nulimit -c 0\nkill -SEGV $$", 10000,
+         "The check broke off: " + helper + " crashed after 1 of 3 links (SIGSEGV). Checked 1 of 3 links: 0 fine, 1 not fine."},
+        {"killed", "read request\n" + NotFound(0) + "\nkill -KILL $$", 10000,
+         "The check broke off: " + helper + " was killed after 1 of 3 links (SIGKILL). Checked 1 of 3 links: 0 fine, 1 not fine."},
+        {"hangs", "read request\nexec sleep 600", 300,
+         "The check could not run: " + helper + " said nothing for 2 s, longer than the check's time limits allow, and was stopped."},
+        {"garbage", "read request\necho 'Hello, World!'\nexec sleep 600", 10000,
+         "The check could not run: " + helper + " wrote something that is not a check result (not JSON): \"Hello, World!\"."},
+        {"fails", "echo 'error while loading shared libraries: libcurl.so.4' >&2\nexit 127", 10000,
+         "The check could not run: " + helper + " ended with status 127 after 0 of 3 links: error while loading shared "
+         "libraries: libcurl.so.4."},
+        {"missing", "", 10000,
+         "The check could not run: " + helper + " is missing (looked for " + Here("missing") + ")."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.script.empty())
+            linkcheck::SetCheckHelperProgram(Here(c.name));
+        else
+            UseHelper(c.name, c.script);
+        // A hang is found once the check's time limits have passed; those are short here.
+        WindowCheckLimits().TimeoutMs = c.timeoutMs;
+        WindowCheckLimits().Retries = c.timeoutMs < 1000 ? 0 : savedLimits_.Retries;
+        window->Button1->click();
+        WaitForTheEnd();
+        EXPECT_EQ(Dialog().lblStatus->text().toStdString(), c.status);
+        EXPECT_FALSE(Dialog().btnStop->isEnabled());
+        WindowCheckLimits() = savedLimits_;
+        ExpectTheWindowToWorkOn();
+    }
+}
+
+TEST_F(FakeHelperTest, StopEndsAHelperThatIgnoresTheRequestToEnd)
+{
+    UseHelper("stubborn", "trap '' TERM\necho $$ > '" + Here("pid") + "'\nread request\nwhile :; do sleep 1; done");
+    window->Button1->click();
+    pid_t pid = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (std::ifstream(Here("pid")) >> pid) && pid > 0; }, 60000));
+    Dialog().btnStop->click();
+    WaitForTheEnd();
+    EXPECT_EQ(Dialog().lblStatus->text(), "Stopped. Checked 0 of 3 links: 0 fine, 0 not fine.");
+    // Gone, and reaped: no process of that number is left.
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    ExpectTheWindowToWorkOn();
 }
 
 } // namespace

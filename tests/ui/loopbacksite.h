@@ -3,6 +3,7 @@
 // resolution seam, so no name server is ever asked.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,14 @@ private:
     Site site_{Answer};
 };
 
-// Names ending in ".test" are 127.0.0.1, except "nowhere.test"; every other
-// name does not resolve.
-inline linkcheck::Resolution LoopbackNames(const std::string& host)
+// Names ending in ".test" are 127.0.0.1 (their ports as given), except
+// "nowhere.test"; every other name does not resolve.
+inline linkcheck::NameRules LoopbackNames(std::map<std::string, std::string> ports = {})
 {
-    const bool test = host.size() > 5 && host.compare(host.size() - 5, 5, ".test") == 0;
-    if (!test || host == "nowhere.test") return {linkcheck::Resolution::Kind::Unresolvable, {}};
-    return {linkcheck::Resolution::Kind::Address, "127.0.0.1"};
+    using linkcheck::Resolution;
+    return {{"nowhere.test", {Resolution::Kind::Unresolvable, {}}},
+            {"*.test", {Resolution::Kind::Address, "127.0.0.1", std::move(ports)}},
+            {"*", {Resolution::Kind::Unresolvable, {}}}};
 }
 
 } // namespace linkfold::test

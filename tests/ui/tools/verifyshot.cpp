@@ -23,6 +23,7 @@
 
 #include "catalogue/edits.h"
 #include "catalogue/tables.h"
+#include "linkcheck/helperprogram.h"
 #include "linkcheck/nameresolution.h"
 #include "ui/linkcheckdialog.h"
 #include "ui/menumain.h"
@@ -95,10 +96,9 @@ int main(int argc, char* argv[])
 
     Site site;
     // Every name but gone-away.example is the site.
-    linkcheck::SetNameResolution([](const std::string& host) {
-        if (host == "gone-away.example") return linkcheck::Resolution{linkcheck::Resolution::Kind::Unresolvable, {}};
-        return linkcheck::Resolution{linkcheck::Resolution::Kind::Address, "127.0.0.1"};
-    });
+    linkcheck::SetNameResolution({{"gone-away.example", {linkcheck::Resolution::Kind::Unresolvable, {}}},
+                                  {"*", {linkcheck::Resolution::Kind::Address, "127.0.0.1"}}});
+    linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
     const struct {
         const char* category;
         const char* name;

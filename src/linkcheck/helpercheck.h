@@ -1,0 +1,34 @@
+// A check run in the helper program, so that the program asking links no
+// HTTP or TLS library and whatever goes wrong in the network code (a fault
+// in a library, a hang, a blow-up on a hostile answer) happens outside it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "checklimits.h"
+#include "checkprotocol.h"
+
+namespace linkfold::linkcheck {
+
+// Called on the caller's thread for each link as soon as its verdict has come.
+using CheckedCallback = std::function<void(const CheckedAddress& checked)>;
+
+// Checks the addresses in a helper process started for it (the names go
+// there as the rules set by SetNameResolution). Returns once the helper has
+// ended: "" when every link has been checked, or when limits.Stop was set
+// (the helper is then ended within a second and what was not checked is not
+// handed on); otherwise why the check broke off, in words: the helper is
+// missing or cannot start, ends or is killed before its end, says nothing
+// for longer than the check's time limits allow, writes what is not its
+// protocol, or says that it cannot check.
+std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimits& limits,
+                          const CheckedCallback& checked);
+
+// The longest the helper may say nothing during a check of these limits:
+// the longest one link can take (all its tries, the waits between them),
+// plus one time-out for looking up names and starting.
+long HelperSilenceLimitMs(const CheckLimits& limits);
+
+} // namespace linkfold::linkcheck
