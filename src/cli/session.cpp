@@ -33,22 +33,25 @@ DataFolderLock TakeLock()
     }
 }
 
-} // namespace
+// A window's unsaved work waits to be offered back: a change made now
+// would keep it from ever being restored. Another user's file is no work of
+// this user's (WarnOfAnotherUsersRecovery names it).
+void RefuseOverUnsavedWork()
+{
+    if (RecoveryPresent() && !RecoveryOfAnotherUser())
+        throw CommandError("The catalogue in " + WorkingFolderName() +
+                           " has unsaved changes of a Linkfold window that did not close properly, kept in " +
+                           WorkingFolderName() + "/" + RecoveryFile +
+                           ". Open Linkfold on that folder to restore or discard them, then try again. "
+                           "Nothing was changed.");
+}
 
-DataFolderLock LockDataFolder()
+// What whoWrites gives, its refusals in the words of a command that changes nothing.
+template <class WhoWrites>
+auto AsCommandError(WhoWrites whoWrites)
 {
     try {
-        DataFolderLock lock = TakeLock();
-        // A window's unsaved work waits to be offered back: a change made now
-        // would keep it from ever being restored. Another user's file is no
-        // work of this user's (WarnOfAnotherUsersRecovery names it).
-        if (RecoveryPresent() && !RecoveryOfAnotherUser())
-            throw CommandError("The catalogue in " + WorkingFolderName() +
-                               " has unsaved changes of a Linkfold window that did not close properly, kept in " +
-                               WorkingFolderName() + "/" + RecoveryFile +
-                               ". Open Linkfold on that folder to restore or discard them, then try again. "
-                               "Nothing was changed.");
-        return lock;
+        return whoWrites();
     } catch (const FolderBusy& busy) {
         // Names the folder itself.
         throw CommandError(std::string(busy.what()) +
@@ -56,6 +59,31 @@ DataFolderLock LockDataFolder()
     } catch (const CatalogueError& error) {
         throw CommandError(InDataFolder(error.what()));
     }
+}
+
+} // namespace
+
+DataFolderLock LockDataFolder()
+{
+    return AsCommandError([] {
+        DataFolderLock lock = TakeLock();
+        RefuseOverUnsavedWork();
+        return lock;
+    });
+}
+
+void RequireNoOtherWriter()
+{
+    AsCommandError([] {
+        bool busy = false;
+        try {
+            busy = DataFolderBeingWritten();
+        } catch (const CatalogueError& error) {
+            throw CommandError(std::string(error.what()) + ". Nothing was changed.");
+        }
+        if (busy) throw FolderBusy(WorkingFolderName());
+        RefuseOverUnsavedWork();
+    });
 }
 
 void WarnOfAnotherUsersRecovery(std::ostream& err)
