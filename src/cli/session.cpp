@@ -46,12 +46,13 @@ void RefuseOverUnsavedWork()
                            "Nothing was changed.");
 }
 
-// What whoWrites gives, its refusals in the words of a command that changes nothing.
-template <class WhoWrites>
-auto AsCommandError(WhoWrites whoWrites)
+// What step gives; a folder busy or out of reach is said as a command that
+// changes nothing says it.
+template <class Step>
+auto AsCommandError(Step step)
 {
     try {
-        return whoWrites();
+        return step();
     } catch (const FolderBusy& busy) {
         // Names the folder itself.
         throw CommandError(std::string(busy.what()) +
