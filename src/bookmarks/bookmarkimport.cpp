@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bookmarkbytes.h"
-#include "catalogue/addresstoopen.h"
 #include "catalogue/cataloguetext.h"
 #include "catalogue/edits.h"
+#include "catalogue/linkaddress.h"
 #include "catalogue/tables.h"
 #include "categoryplan.h"
 #include "importmessages.h"

@@ -1,15 +1,10 @@
 #include "webaddress.h"
 
-#include "htmltext.h"
+#include "catalogue/asciicase.h"
+#include "catalogue/linkaddress.h"
 
 namespace linkfold::bookmarks {
 namespace {
-
-bool IsSchemeChar(char c, bool first)
-{
-    if (first) return IsAsciiLetter(c);
-    return IsAsciiAlnum(c) || c == '+' || c == '-' || c == '.';
-}
 
 Scheme WebScheme(std::string_view href, std::size_t colon)
 {
@@ -19,12 +14,7 @@ Scheme WebScheme(std::string_view href, std::size_t colon)
 }
 
 // The end of the scheme, or 0 when the address has none.
-std::size_t SchemeEnd(std::string_view href)
-{
-    std::size_t colon = 0;
-    while (colon < href.size() && IsSchemeChar(href[colon], colon == 0)) ++colon;
-    return colon < href.size() && href[colon] == ':' ? colon : 0;
-}
+std::size_t SchemeEnd(std::string_view href) { return LeadingScheme(href).size(); }
 
 } // namespace
 

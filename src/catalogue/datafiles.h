@@ -6,13 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace linkfold {
+#include "datafolder.h"
 
-inline constexpr const char* CategoryFile = "category.dat";
-inline constexpr const char* EntryFile = "entry.dat";
-inline constexpr const char* DebugFile = "Debug.txt";
-inline constexpr const char* CategoryCopyFile = "categoryx.dat";
-inline constexpr const char* EntryCopyFile = "entryx.dat";
+namespace linkfold {
 
 constexpr int CategoryRecordSize = 56;
 constexpr int EntryRecordSize = 312;

@@ -22,6 +22,8 @@ namespace {
 
 // Long writes go in blocks, each a step of its own for the fault hook.
 constexpr std::size_t WriteBlock = 64 * 1024;
+// Whole files are read in blocks of this size.
+constexpr std::size_t ReadBlock = 64 * 1024;
 
 FileFaultHook& FaultHook()
 {
@@ -224,6 +226,19 @@ void File::Close()
     if (::close(fd) != 0) FailErrno(FileOp::Close, label_, errno);
 }
 
+std::string ReadWhole(File& file, std::size_t limit)
+{
+    const std::size_t most = limit == NoReadLimit ? limit : limit + 1;
+    std::string bytes;
+    char buffer[ReadBlock];
+    while (bytes.size() < most) {
+        const std::size_t got = file.ReadSome(buffer, std::min(sizeof buffer, most - bytes.size()));
+        if (got == 0) break;
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
 void RenameFile(const std::string& from, const std::string& to, const std::string& label)
 {
     if (int e = Injected(FileOp::Rename, label)) FailErrno(FileOp::Rename, label, e);
@@ -356,6 +371,34 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    return folder == "." ? name : folder + "/" + name;
+}
+
+bool NameExists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    const FileIdentity first = IdentityAt(a);
+    return first.Error == 0 && first == IdentityAt(b);
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    return BaseName(a) == BaseName(b) && SameFolder(FolderOf(a), FolderOf(b));
 }
 
 } // namespace linkfold

@@ -37,6 +37,9 @@ const char* FileOpName(FileOp op);
 using FileFaultHook = std::function<int(FileOp op, const std::string& name)>;
 void SetFileFaultHook(FileFaultHook hook);
 
+// ReadWhole without a bound: every byte up to the file's end.
+inline constexpr std::size_t NoReadLimit = static_cast<std::size_t>(-1);
+
 // An open file, closed (unchecked) when dropped without Close(). Errors name
 // the file by its label: the user's file name, not a temporary one.
 class File {
@@ -72,6 +75,11 @@ private:
     std::string path_;
     std::string label_;
 };
+
+// The file's bytes from where it stands to its end, but no more than
+// limit + 1 of them: a result longer than limit tells a file that holds more
+// (or grew while it was read), without reading all of it.
+std::string ReadWhole(File& file, std::size_t limit = NoReadLimit);
 
 // Checked rename and removal; label names the file in the error.
 void RenameFile(const std::string& from, const std::string& to, const std::string& label);
@@ -109,5 +117,16 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
 
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& path);
+// The name part of a path, behind its last slash.
+std::string BaseName(const std::string& path);
+// name in folder, as bare as it can be said from the working folder.
+std::string InFolder(const std::string& folder, const std::string& name);
+// Whether path names anything (a dangling symbolic link too).
+bool NameExists(const std::string& path);
+// Whether two paths lead to the same folder.
+bool SameFolder(const std::string& a, const std::string& b);
+// The same name in the same folder, however each path reaches it; the file
+// itself need not exist yet.
+bool SameFile(const std::string& a, const std::string& b);
 
 } // namespace linkfold

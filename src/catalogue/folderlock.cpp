@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "datafiles.h"
+#include "datafolder.h"
 #include "fileio.h"
 
 namespace linkfold {
@@ -80,10 +80,11 @@ void Release(const DataFolderLock::Hold& hold)
     ::close(hold.Fd);
 }
 
-// A new hold of one folder's lock, or nothing when it is held. The lock is
-// on the folder opened for reading, which needs no write permission and
-// leaves nothing behind in it.
-std::optional<DataFolderLock::Hold> TakeLock(const Folder& folder)
+// A new hold of one folder's lock (flock's operation: LOCK_EX for a writer,
+// LOCK_SH for a probe), or nothing when a writer holds it. The lock is on
+// the folder opened for reading, which needs no write permission and leaves
+// nothing behind in it.
+std::optional<DataFolderLock::Hold> LockFolder(const Folder& folder, int operation)
 {
     const int fd = ::open(folder.Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -98,7 +99,7 @@ std::optional<DataFolderLock::Hold> TakeLock(const Folder& folder)
     const FolderId id{info.st_dev, info.st_ino};
     int result = -1;
     if (!IsHeldHere(id)) {
-        do result = ::flock(fd, LOCK_EX | LOCK_NB);
+        do result = ::flock(fd, operation | LOCK_NB);
         while (result != 0 && errno == EINTR);
     } else {
         errno = EWOULDBLOCK;
@@ -109,8 +110,14 @@ std::optional<DataFolderLock::Hold> TakeLock(const Folder& folder)
         if (error == EWOULDBLOCK) return std::nullopt;
         throw CatalogueError("Cannot lock the data folder " + FolderName(folder.Path) + ": " + std::strerror(error));
     }
-    HeldHere().push_back(id);
     return DataFolderLock::Hold{id.Device, id.Inode, fd};
+}
+
+std::optional<DataFolderLock::Hold> TakeLock(const Folder& folder)
+{
+    std::optional<DataFolderLock::Hold> hold = LockFolder(folder, LOCK_EX);
+    if (hold) HeldHere().push_back({hold->Device, hold->Inode});
+    return hold;
 }
 
 // The holds of every folder of the catalogue, or nothing when one of them
@@ -178,6 +185,17 @@ bool DataFolderLockedHere()
     } catch (const CatalogueError&) {
         return false;
     }
+}
+
+bool DataFolderBeingWritten()
+{
+    for (const Folder& folder : CatalogueFolders()) {
+        // A shared lock shuts out no other probe, only a writer.
+        const std::optional<DataFolderLock::Hold> probe = LockFolder(folder, LOCK_SH);
+        if (!probe) return true;
+        ::close(probe->Fd);
+    }
+    return false;
 }
 
 std::optional<DataFolderLock> LockForSave()

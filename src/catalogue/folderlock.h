@@ -56,6 +56,12 @@ private:
 // True when this process holds the lock of the working folder's catalogue.
 bool DataFolderLockedHere();
 
+// Whether anyone is writing the working folder's catalogue now: another
+// process, or a holder in this one, has its lock. Asked without keeping
+// anything, and without keeping another asker out; throws a CatalogueError
+// naming the folder when it cannot be opened to ask.
+bool DataFolderBeingWritten();
+
 // For one save: nothing when this process holds the lock already, otherwise
 // the lock taken for the caller (FolderBusy when it is held elsewhere).
 std::optional<DataFolderLock> LockForSave();

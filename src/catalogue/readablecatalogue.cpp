@@ -1,7 +1,7 @@
 #include "readablecatalogue.h"
 
-#include "addresstoopen.h"
 #include "cataloguetext.h"
+#include "linkaddress.h"
 #include "ordering.h"
 #include "tables.h"
 

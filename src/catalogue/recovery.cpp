@@ -153,16 +153,9 @@ std::string ReadRecoveryBytes()
     const long long size = file.Size();
     if (size > static_cast<long long>(LargestRecord)) TooLarge(size);
     // One byte more than the largest record tells a file that grew meanwhile.
-    std::string bytes(LargestRecord + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const std::size_t got = file.ReadSome(bytes.data() + filled, bytes.size() - filled);
-        if (got == 0) break;
-        filled += got;
-    }
-    if (filled > LargestRecord) TooLarge(static_cast<long long>(filled));
+    std::string bytes = ReadWhole(file, LargestRecord);
+    if (bytes.size() > LargestRecord) TooLarge(static_cast<long long>(bytes.size()));
     file.Close();
-    bytes.resize(filled);
     return bytes;
 }
 

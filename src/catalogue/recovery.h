@@ -12,11 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "datafolder.h"
 #include "ownership.h"
 
 namespace linkfold {
-
-inline constexpr const char* RecoveryFile = "linkfold.recovery";
 
 struct RecoveryRecord {
     std::uint64_t Fingerprint = 0;  // of the data files the run started from

@@ -113,7 +113,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     // open elsewhere: it could not save. It does not keep the lock: that is
     // taken again for the save alone.
     if (invocation.upgrade) {
-        LockDataFolder();
+        RequireNoOtherWriter();
         WarnOfAnotherUsersRecovery(err);
     }
     LoadCatalogue();

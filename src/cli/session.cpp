@@ -33,22 +33,26 @@ DataFolderLock TakeLock()
     }
 }
 
-} // namespace
+// A window's unsaved work waits to be offered back: a change made now
+// would keep it from ever being restored. Another user's file is no work of
+// this user's (WarnOfAnotherUsersRecovery names it).
+void RefuseOverUnsavedWork()
+{
+    if (RecoveryPresent() && !RecoveryOfAnotherUser())
+        throw CommandError("The catalogue in " + WorkingFolderName() +
+                           " has unsaved changes of a Linkfold window that did not close properly, kept in " +
+                           WorkingFolderName() + "/" + RecoveryFile +
+                           ". Open Linkfold on that folder to restore or discard them, then try again. "
+                           "Nothing was changed.");
+}
 
-DataFolderLock LockDataFolder()
+// What step gives; a folder busy or out of reach is said as a command that
+// changes nothing says it.
+template <class Step>
+auto AsCommandError(Step step)
 {
     try {
-        DataFolderLock lock = TakeLock();
-        // A window's unsaved work waits to be offered back: a change made now
-        // would keep it from ever being restored. Another user's file is no
-        // work of this user's (WarnOfAnotherUsersRecovery names it).
-        if (RecoveryPresent() && !RecoveryOfAnotherUser())
-            throw CommandError("The catalogue in " + WorkingFolderName() +
-                               " has unsaved changes of a Linkfold window that did not close properly, kept in " +
-                               WorkingFolderName() + "/" + RecoveryFile +
-                               ". Open Linkfold on that folder to restore or discard them, then try again. "
-                               "Nothing was changed.");
-        return lock;
+        return step();
     } catch (const FolderBusy& busy) {
         // Names the folder itself.
         throw CommandError(std::string(busy.what()) +
@@ -56,6 +60,31 @@ DataFolderLock LockDataFolder()
     } catch (const CatalogueError& error) {
         throw CommandError(InDataFolder(error.what()));
     }
+}
+
+} // namespace
+
+DataFolderLock LockDataFolder()
+{
+    return AsCommandError([] {
+        DataFolderLock lock = TakeLock();
+        RefuseOverUnsavedWork();
+        return lock;
+    });
+}
+
+void RequireNoOtherWriter()
+{
+    AsCommandError([] {
+        bool busy = false;
+        try {
+            busy = DataFolderBeingWritten();
+        } catch (const CatalogueError& error) {
+            throw CommandError(std::string(error.what()) + ". Nothing was changed.");
+        }
+        if (busy) throw FolderBusy(WorkingFolderName());
+        RefuseOverUnsavedWork();
+    });
 }
 
 void WarnOfAnotherUsersRecovery(std::ostream& err)

@@ -21,6 +21,11 @@ std::string InDataFolder(const std::string& message);
 // before anything is read or written.
 DataFolderLock LockDataFolder();
 
+// For a command that will change the catalogue only later: refuses as
+// LockDataFolder does, at once, but keeps no lock (it is taken again for the
+// change alone).
+void RequireNoOtherWriter();
+
 // For the command that changes the catalogue, once: a recovery file of
 // another user in the data folder (which LockDataFolder lets pass) is named
 // in a warning on err.

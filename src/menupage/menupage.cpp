@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/addresstoopen.h"
 #include "catalogue/cataloguetext.h"
+#include "catalogue/linkaddress.h"
 #include "catalogue/safewrite.h"
 #include "catalogue/fixedtable.h"
 #include "catalogue/tables.h"

@@ -3,14 +3,15 @@
 
 #include <string>
 
+#include "catalogue/datafolder.h"
+
 namespace linkfold {
 
-inline constexpr const char* MenuFile = "menu.htm";
 inline constexpr const char* EmptyCategoryNotice =
     "At least one category without any entries was ignored.";
 
 // The whole page as it is written, CR LF line ends. Each link opens the
-// address AddressToOpen gives (catalogue/addresstoopen.h). Sets *emptyCategorySeen
+// address AddressToOpen gives (catalogue/linkaddress.h). Sets *emptyCategorySeen
 // when a category without links was passed over. Reads the tables and the
 // colours; changes neither.
 std::string RenderMenuPage(bool* emptyCategorySeen = nullptr);

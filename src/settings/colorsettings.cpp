@@ -63,14 +63,10 @@ std::string Enumerated(const std::vector<std::string>& items, bool clauses = fal
 std::string ReadSettingsBytes()
 {
     File file = File::OpenForReading(SettingsFile);
-    std::string bytes;
-    char buffer[4096];
-    while (const std::size_t got = file.ReadSome(buffer, sizeof buffer)) {
-        bytes.append(buffer, got);
-        if (bytes.size() > MaxSettingsBytes)
-            throw CatalogueError("it holds more than the " + std::to_string(MaxSettingsBytes) +
-                                 " bytes a settings file can have");
-    }
+    std::string bytes = ReadWhole(file, MaxSettingsBytes);
+    if (bytes.size() > MaxSettingsBytes)
+        throw CatalogueError("it holds more than the " + std::to_string(MaxSettingsBytes) +
+                             " bytes a settings file can have");
     file.Close();
     return bytes;
 }

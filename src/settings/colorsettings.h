@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/datafolder.h"
 #include "colors.h"
 
 namespace linkfold {
 
-inline constexpr const char* SettingsFile = "linkfold.ini";
 inline constexpr int SettingsVersion = 1;
 
 struct PageColors {

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "menupage/typedaddress.h"
+#include "catalogue/linkaddress.h"
 
 class QLineEdit;
 

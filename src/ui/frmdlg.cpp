@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "menupage/typedaddress.h"
+#include "catalogue/linkaddress.h"
 #include "ui/fieldcheck.h"
 #include "ui/platform/formfont.h"
 #include "ui/platform/guardedconnect.h"

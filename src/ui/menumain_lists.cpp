@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <stdexcept>
 
-#include "catalogue/addresstoopen.h"
+#include "catalogue/linkaddress.h"
 #include "catalogue/ordering.h"
 #include "catalogue/tables.h"
 #include "ui/menumain.h"

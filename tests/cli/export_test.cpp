@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "catalogue/addresstoopen.h"
 #include "catalogue/datafiles.h"
+#include "catalogue/linkaddress.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
 #include "menupage/menupage.h"

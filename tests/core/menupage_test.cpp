@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/addresstoopen.h"
 #include "catalogue/catalogueerror.h"
 #include "catalogue/fileio.h"
 #include "catalogue/tables.h"
@@ -407,8 +406,6 @@ TEST_F(MenuPageTest, SecureAddressesAreWrittenWithTheirOwnScheme)
         EXPECT_NE(page.find("<A HREF=\"" + std::string(c.href) + "\">" + Numbered("L", ++n) + "</A><BR>"),
                   std::string::npos)
             << c.stored;
-    EXPECT_EQ(KeepsItsScheme("hTTps://x"), true);
-    EXPECT_EQ(KeepsItsScheme("https:/"), false);
 }
 
 TEST_F(MenuPageTest, CategoriesWithTheSameNameShowTheirOwnLinks)

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -296,6 +298,30 @@ TEST_F(SafeSave, OneHolderOfTheLockAtATime)
     EXPECT_EQ(Leftovers(), std::set<std::string>{});
     holder.Kill();
     EXPECT_TRUE(DataFolderLock::TryAcquire().has_value());
+}
+
+// The probe tells whether anyone writes the catalogue, and keeps nothing: a
+// writer may take the lock right after it, and another asker (who holds the
+// folder for a moment the way a probe does) is no writer.
+TEST_F(SafeSave, TheProbeSeesEveryWriterAndKeepsNoOneOut)
+{
+    EXPECT_FALSE(DataFolderBeingWritten());
+    EXPECT_TRUE(DataFolderLock::TryAcquire().has_value());
+    {
+        const DataFolderLock lock = DataFolderLock::Acquire();
+        EXPECT_TRUE(DataFolderBeingWritten());
+    }
+    {
+        LockHolder holder;
+        ASSERT_TRUE(holder.Holding());
+        EXPECT_TRUE(DataFolderBeingWritten());
+    }
+    const int asker = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(asker, 0);
+    ASSERT_EQ(::flock(asker, LOCK_SH | LOCK_NB), 0);
+    EXPECT_FALSE(DataFolderBeingWritten());
+    ::close(asker);
+    EXPECT_FALSE(DataFolderBeingWritten());
 }
 
 TEST_F(SafeSave, OneLockForTheFilesWhicheverFolderLeadsToThem)

@@ -1,0 +1,85 @@
+// A link's address as it is typed, kept and opened: the scheme an address
+// begins with, which addresses keep theirs, and what the link dialog keeps
+// of what was typed or why it refuses it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalogue/linkaddress.h"
+
+namespace linkfold {
+namespace {
+
+TEST(LinkAddress, TheLeadingSchemeIsTheNameBeforeTheFirstColon)
+{
+    const struct {
+        const char* address;
+        const char* scheme;
+    } cases[] = {
+        {"ftp://files.example/", "ftp"},
+        {"HTTPS://LOUD.example", "HTTPS"},
+        {"mailto:me@example.org", "mailto"},
+        {"git+ssh://host/repo", "git+ssh"},
+        {"a-b.c+d:x", "a-b.c+d"},
+        {"localhost:8080/x", "localhost"},  // the typed rule tells the port apart
+        {"example.org/a:b", ""},
+        {"1abc:x", ""},
+        {":x", ""},
+        {"https", ""},
+        {"", ""},
+        {"[::1]:8080/", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LeadingScheme(c.address), c.scheme) << c.address;
+}
+
+TEST(LinkAddress, OnlyASecureAddressKeepsItsScheme)
+{
+    const struct {
+        const char* address;
+        bool keeps;
+    } cases[] = {
+        {"https://x", true}, {"hTTps://x", true}, {"https://", true},   {"https:/", false},
+        {"http://x", false}, {" https://x", false}, {"httpsx://x", false}, {"x.example", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeepsItsScheme(c.address), c.keeps) << c.address;
+}
+
+// The dialog's messages for each verdict are the window's to show (see the
+// window's tests); this is the rule itself.
+TEST(LinkAddress, ATypedAddressIsKeptAsThePageWillOpenItOrRefusedWithItsReason)
+{
+    using enum AddressVerdict;
+    const struct {
+        const char* typed;
+        AddressVerdict verdict;
+        const char* stored;
+    } cases[] = {
+        {"  example.org/a b  ", Kept, "example.org/a b"},
+        {"\t https://secure.example/x \t\r\n", Kept, "https://secure.example/x"},
+        {"   ", Empty, ""},
+        {"", Empty, ""},
+        {"HTTPS://LOUD.EXAMPLE/", Kept, "https://LOUD.EXAMPLE/"},
+        {"hTtPs://mixed.example/?q=HTTPS://x", Kept, "https://mixed.example/?q=HTTPS://x"},
+        {"http://example.org", TypedHttp, ""},
+        {"a.com/?u=hTTp://b", TypedHttp, ""},
+        {"ftp://files.example/", OtherScheme, ""},
+        {"mailto:me@example.org", OtherScheme, ""},
+        {"https:secure.example", OtherScheme, ""},
+        {"http:/one-slash.example", OtherScheme, ""},
+        {"localhost:8080/x", Kept, "localhost:8080/x"},
+        {"example.org:81", Kept, "example.org:81"},
+        {"example.org:81?q=1#top", Kept, "example.org:81?q=1#top"},
+        {"host:80x", OtherScheme, ""},
+        {"host:/x", OtherScheme, ""},
+        {"[::1]:8080/", Kept, "[::1]:8080/"},
+        {"caf\xE9.example/\xE9t\xE9", Kept, "caf\xE9.example/\xE9t\xE9"},
+    };
+    for (const auto& c : cases) {
+        const TypedAddress read = ReadTypedAddress(c.typed);
+        EXPECT_EQ(read.Verdict, c.verdict) << c.typed;
+        EXPECT_EQ(read.Stored, c.stored) << c.typed;
+    }
+}
+
+} // namespace
+} // namespace linkfold
