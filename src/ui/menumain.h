@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>

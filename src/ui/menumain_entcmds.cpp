@@ -81,7 +81,7 @@ void TfrmMain::btnDelEntClick()
         return;
     }
     const std::int32_t v = SelectedViewSlot(*lstEntry);
-    SelectedCatSlot();  // a link is only deleted from a category's list
+    SelectedCatSlot();  // with no category selected this throws before anything is asked
     const QString question = QStringLiteral("Are you sure you want to delete ") +
                              FromCatalogueText(EntView[v].Name.View()) + QStringLiteral("?");
     if (ShowConfirmBox(question) == LfForm::mrCancel) return;
