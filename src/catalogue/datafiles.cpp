@@ -124,15 +124,6 @@ void DecodeKept(const FileRecords& records, Decode decode)
     }
 }
 
-// The last slot of CatTable with that ID, or 0.
-std::int32_t CategorySlotOfID(std::int32_t id)
-{
-    std::int32_t found = 0;
-    for (std::int32_t i = 1; i <= CatCount; ++i)
-        if (CatTable[i].ID == id) found = i;
-    return found;
-}
-
 std::string Records(long long n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
 
 std::string Describe(const LoadState& state, const char* file)
@@ -262,7 +253,7 @@ LoadReport LoadEntries()
     DecodeKept<EntryRecord>(entries, [](const EntryRecord& record) {
         TEntry& entry = EntTable[++EntCount];
         DecodeEntry(record, entry);
-        if (const std::int32_t slot = CategorySlotOfID(entry.CatID)) ++CatTable[slot].NumEntries;
+        if (const std::int32_t slot = CountingCatSlot(entry.CatID)) ++CatTable[slot].NumEntries;
         entry.Slot = EntCount;
         entry.Deleted = false;
     });

@@ -314,10 +314,7 @@ void RestoreTables(const RecoveryRecord& record)
         entry.Slot = EntCount;
         entry.Deleted = false;
         note(entry.CatID);
-        std::int32_t counting = 0;
-        for (std::int32_t i = 1; i <= CatCount; ++i)
-            if (CatTable[i].ID == entry.CatID) counting = i;
-        if (counting > 0) ++CatTable[counting].NumEntries;
+        if (const std::int32_t counting = CountingCatSlot(entry.CatID)) ++CatTable[counting].NumEntries;
     }
     LastCatID = highest;
     CatSelIndex = 0;

@@ -44,6 +44,14 @@ std::int32_t FindCatSlot(std::string_view name)
     return result;
 }
 
+std::int32_t CountingCatSlot(std::int32_t id)
+{
+    std::int32_t result = 0;
+    for (std::int32_t i = 1; i <= CatCount; ++i)
+        if (CatTable[i].ID == id) result = i;
+    return result;
+}
+
 void ResetCatalogue()
 {
     CatTable = {};

@@ -51,6 +51,11 @@ void SetEntryName(TEntry& entry, std::string_view name);
 // Slot (1..CatCount) of the last category whose Name equals name exactly, or -1.
 std::int32_t FindCatSlot(std::string_view name);
 
+// Slot (1..CatCount) of the category that counts the links of id in its
+// NumEntries: the last one with that ID; 0 when none has it. Only a data file
+// gives two categories one ID; each of them lists the links, one counts them.
+std::int32_t CountingCatSlot(std::int32_t id);
+
 // Empties every table and counter, as a fresh start of the program does.
 void ResetCatalogue();
 

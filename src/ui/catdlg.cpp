@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "ui/fieldcheck.h"
+#include "ui/forms.h"
 #include "ui/platform/formfont.h"
 #include "ui/platform/guardedconnect.h"
 #include "ui/platform/textcodec.h"

@@ -13,6 +13,7 @@ namespace linkfold {
 // showing, and OK writes back what was typed (Cancel leaves it alone).
 extern NameText DlgCatName;
 
+// The program's one instance is frmCat (forms.h).
 class TfrmCat : public LfForm {
     Q_OBJECT
 public:
@@ -29,7 +30,5 @@ public:
 protected:
     void FormShow() override;
 };
-
-extern TfrmCat* frmCat;
 
 } // namespace linkfold

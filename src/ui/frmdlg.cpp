@@ -6,6 +6,8 @@
 
 #include "catalogue/linkaddress.h"
 #include "ui/fieldcheck.h"
+#include "ui/forms.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/formfont.h"
 #include "ui/platform/guardedconnect.h"
 #include "ui/platform/textcodec.h"
@@ -15,18 +17,6 @@ namespace linkfold {
 NameText DlgEntName;
 URLText DlgEntURL;
 Tfrment* frment = nullptr;
-
-namespace {
-
-template <class Control>
-Control* Place(Control* control, const char* name, int left, int top, int width, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
-} // namespace
 
 Tfrment::Tfrment(QWidget* parent) : LfForm(parent)
 {

@@ -16,6 +16,7 @@ namespace linkfold {
 extern NameText DlgEntName;
 extern URLText DlgEntURL;
 
+// The program's one instance is frment (forms.h).
 class Tfrment : public LfForm {
     Q_OBJECT
 public:
@@ -35,7 +36,5 @@ public:
 protected:
     void FormShow() override;
 };
-
-extern Tfrment* frment;
 
 } // namespace linkfold

@@ -13,6 +13,7 @@
 #include "settings/colorsettings.h"
 #include "ui/colorswatch.h"
 #include "ui/forms.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/formfont.h"
 #include "ui/platform/guardedconnect.h"
 #include "ui/platform/labelcolors.h"
@@ -58,14 +59,6 @@ constexpr SwatchDesign Swatches[] = {
     {"shpYellow", &TfrmOptions::shpYellow, RightColumn, 136, clYellow, true},
 };
 
-template <class Control>
-Control* Place(Control* control, const char* name, int left, int top, int width, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
 QLabel* MakeSampleLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
                         int width, int height = 17)
 {
@@ -73,15 +66,6 @@ QLabel* MakeSampleLabel(QWidget* parent, const char* name, const char* caption, 
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-// No button is the default: Enter acts only on the focused button.
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top)
-{
-    auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top, 75, 25);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
 }
 
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* caption, int top)

@@ -15,13 +15,10 @@
 
 #include "catalogue/readablecatalogue.h"
 #include "linkcheck/outcomewords.h"
-#include "linkcheck/upgradewrite.h"
 #include "linkcheck/useragent.h"
 #include "ui/linkcheckrun.h"
-#include "ui/menumain.h"
 #include "ui/platform/formfont.h"
 #include "ui/platform/guardedconnect.h"
-#include "ui/platform/listbox.h"
 #include "ui/platform/messageboxes.h"
 
 namespace linkfold {
@@ -50,7 +47,7 @@ linkcheck::CheckLimits& WindowCheckLimits()
     return limits;
 }
 
-LinkCheckDialog::LinkCheckDialog(TfrmMain& main) : QDialog(&main), main_(main)
+LinkCheckDialog::LinkCheckDialog(QWidget& owner) : QDialog(&owner), owner_(owner)
 {
     setObjectName(QStringLiteral("LinkCheckDialog"));
     setWindowTitle(QStringLiteral("Verify"));
@@ -58,11 +55,11 @@ LinkCheckDialog::LinkCheckDialog(TfrmMain& main) : QDialog(&main), main_(main)
     setModal(false);
     setSizeGripEnabled(true);
     CreateControls();
-    // The check ends when the main window goes (the exit sequence has run).
-    main_.installEventFilter(this);
+    // The check ends when the owner goes (the exit sequence has run).
+    owner_.installEventFilter(this);
 }
 
-LinkCheckDialog::~LinkCheckDialog() { main_.removeEventFilter(this); }
+LinkCheckDialog::~LinkCheckDialog() { owner_.removeEventFilter(this); }
 
 void LinkCheckDialog::CreateControls()
 {
@@ -223,7 +220,7 @@ bool LinkCheckDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // A window the program hides (its close, after the exit sequence), not
     // one the desktop minimises.
-    if (watched == &main_ && event->type() == QEvent::Hide && !event->spontaneous()) {
+    if (watched == &owner_ && event->type() == QEvent::Hide && !event->spontaneous()) {
         if (run_) run_->Wait();
         if (isVisible()) reject();
     }
@@ -236,33 +233,40 @@ void LinkCheckDialog::ShowOffer()
     btnHttps->setVisible(!offers_.empty());
 }
 
-// Like an Edit of each link: the tables change, the page and the files only
-// through Build Menu and Exit. A link changed since the check keeps its address.
+// Like an Edit of each link, made by the owner: the tables change, the page
+// and the files only through Build Menu and Exit.
 void LinkCheckDialog::btnHttpsClick()
+{
+    chosen_ = offers_;
+    std::vector<HttpsUpgradeChoice> chosen;
+    chosen.reserve(chosen_.size());
+    for (const Offer& offer : chosen_) {
+        const CheckTarget& target = targets_[offer.Index];
+        chosen.push_back({target.Slot, target.Address, offer.Address});
+    }
+    emit UpgradesChosen(chosen);
+}
+
+// A link changed since the check kept its address: it is listed.
+void LinkCheckDialog::UpgradesApplied(const std::vector<std::string>& problems)
 {
     int written = 0;
     QStringList left;
-    for (const Offer& offer : offers_) {
-        const CheckTarget& target = targets_[offer.Index];
-        const std::string problem = linkcheck::WriteHttpsUpgrade(target, offer.Address);
+    for (std::size_t i = 0; i < chosen_.size() && i < problems.size(); ++i) {
+        const std::string& problem = problems[i];
         if (problem.empty()) {
             ++written;
             continue;
         }
+        const Offer& offer = chosen_[i];
+        const CheckTarget& target = targets_[offer.Index];
         left << QStringLiteral("%1 / %2 - %3: %4: %5.")
                     .arg(Text(target.Category), Text(target.Name), Text(target.Url), Text(offer.Address),
                          Text(problem));
     }
+    chosen_.clear();
     offers_.clear();
     ShowOffer();
-    // Like an Edit: the recovery record takes the change.
-    if (written > 0) main_.CatalogueChanged();
-    // The link list's copies hold the addresses that Edit shows.
-    if (written > 0 && main_.lstCategory->ItemIndex() >= 0) {
-        const int selected = main_.lstEntry->ItemIndex();
-        main_.FillEntryList(main_.SelectedCatID());
-        if (selected < main_.lstEntry->Count()) main_.lstEntry->SetItemIndex(selected);
-    }
     lblStatus->setText(QStringLiteral("%1 now %2 https: \"Build Menu\" puts them on the page, \"Exit\" saves them.")
                            .arg(Links(written))
                            .arg(written == 1 ? "uses" : "use"));
@@ -275,18 +279,7 @@ void LinkCheckDialog::lstResultsDoubleClick(QTreeWidgetItem* item)
     if (!item) return;
     const int index = item->data(CategoryColumn, Qt::UserRole).toInt();
     const CheckTarget& target = targets_.at(static_cast<std::size_t>(index));
-    if (!main_.SelectLink(target.Slot)) {
-        ShowPlainBox(QStringLiteral("%1 / %2 is no longer in the catalogue.").arg(Text(target.Category), Text(target.Name)));
-        return;
-    }
-    main_.raise();
-    main_.activateWindow();
-}
-
-LinkCheckDialog& LinkCheckDialogOf(TfrmMain& main)
-{
-    if (auto* dialog = main.findChild<LinkCheckDialog*>(QString(), Qt::FindDirectChildrenOnly)) return *dialog;
-    return *new LinkCheckDialog(main);
+    emit LinkChosen(target.Slot, Text(target.Category), Text(target.Name));
 }
 
 } // namespace linkfold

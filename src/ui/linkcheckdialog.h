@@ -1,11 +1,15 @@
 // The Verify dialog: every link of the catalogue checked over the network as
 // linkfold-cli check checks it, while the windows stay in use. A progress
 // bar, the links that are not fine as they come in, Stop, and at the end the
-// counts; a double click on a result selects that link in the main window,
-// and http links that moved permanently to https can take their new address.
+// counts; a double click on a result asks for that link to be shown, and
+// http links that moved permanently to https can take their new address.
+// The dialog reads the catalogue but never changes it: what the person
+// chooses it signals, and the window that owns it acts on it.
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +28,14 @@ class QTreeWidgetItem;
 namespace linkfold {
 
 class LinkCheckRun;
-class TfrmMain;
+
+// A verified https address chosen for a link: the link's EntTable slot, the
+// address it held when it was checked, and the https one (both UTF-8).
+struct HttpsUpgradeChoice {
+    std::int32_t Slot = 0;
+    std::string Checked;
+    std::string Upgrade;
+};
 
 // How the window checks: the command line's time-out per link, connections
 // in all and per host, redirects and user agent. Tests shorten the time-out.
@@ -33,8 +44,9 @@ linkcheck::CheckLimits& WindowCheckLimits();
 class LinkCheckDialog : public QDialog {
     Q_OBJECT
 public:
-    // Modeless, above the main window; it ends with it.
-    explicit LinkCheckDialog(TfrmMain& main);
+    // Modeless, above its owner; the check ends when the owner is hidden
+    // by the program (its close, after the exit sequence).
+    explicit LinkCheckDialog(QWidget& owner);
     ~LinkCheckDialog() override;
 
     // Checks the links the catalogue holds now, in place of any earlier results.
@@ -56,6 +68,19 @@ public:
     void btnHttpsClick();
     void lstResultsDoubleClick(QTreeWidgetItem* item);
 
+    // The answer to UpgradesChosen: for each choice, in its order, "" when
+    // the link took the address, otherwise why not. The dialog says how
+    // many links use https now and lists the others.
+    void UpgradesApplied(const std::vector<std::string>& problems);
+
+signals:
+    // A double click on a result: the link in that EntTable slot, named by
+    // its category and name as checked, is to be shown where it can be edited.
+    void LinkChosen(std::int32_t slot, const QString& category, const QString& name);
+    // "Use https": the verified addresses offered so far are to be used.
+    // The owner answers with UpgradesApplied.
+    void UpgradesChosen(const std::vector<HttpsUpgradeChoice>& chosen);
+
 public slots:
     // Esc, the close box and "Close": the check stops.
     void reject() override;
@@ -75,7 +100,7 @@ private:
         std::string Address;  // the https address, as the check gave it
     };
 
-    TfrmMain& main_;
+    QWidget& owner_;
     std::unique_ptr<LinkCheckRun> run_;
     std::vector<linkcheck::CheckTarget> targets_;
     long timeoutMs_ = 0;
@@ -83,9 +108,7 @@ private:
     int notFine_ = 0;
     int moved_ = 0;  // of the fine ones: moved permanently
     std::vector<Offer> offers_;
+    std::vector<Offer> chosen_;  // given with the last UpgradesChosen
 };
-
-// The main window's Verify dialog, created the first time it is asked for.
-LinkCheckDialog& LinkCheckDialogOf(TfrmMain& main);
 
 } // namespace linkfold

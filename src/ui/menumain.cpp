@@ -18,6 +18,7 @@
 #include "settings/colorsettings.h"
 #include "settings/contact.h"
 #include "ui/foldertitle.h"
+#include "ui/platform/controls.h"
 #include "ui/platform/errorguard.h"
 #include "ui/platform/formfont.h"
 #include "ui/platform/guardedconnect.h"
@@ -25,7 +26,6 @@
 #include "ui/platform/listbox.h"
 #include "ui/platform/messageboxes.h"
 #include "ui/platform/screenplace.h"
-#include "ui/recoverywriter.h"
 
 namespace linkfold {
 
@@ -39,14 +39,6 @@ constexpr int ClientWidth = 532;
 constexpr int ClientHeight = 309;
 constexpr int ListItemHeight = 13;
 
-template <class Control>
-Control* Place(Control* control, const char* name, int left, int top, int width, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, Qt::Alignment alignment,
                   int left, int top, int width, int height)
 {
@@ -54,15 +46,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, Qt::Al
     label->setAlignment(alignment | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
     return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                        int width, bool enabled)
-{
-    auto* button = Place(new QPushButton(QString::fromLatin1(caption), parent), name, left, top, width, 25);
-    button->setAutoDefault(false);
-    button->setEnabled(enabled);
-    return button;
 }
 
 // What a load left out of file, in the user's words; empty when nothing.
@@ -224,7 +207,9 @@ void TfrmMain::FormShow()
     if (!entryText.isEmpty() && entryText != categoryText) ShowErrorBox(entryText);
 
     ShowFirstCategory();
-    OfferRecovery();
+    // The fingerprint of the files loaded, and the offer of the work of a
+    // run that did not end properly.
+    if (recovery_.Begin()) ShowRestoredCatalogue();
 }
 
 void TfrmMain::ShowFirstCategory()
@@ -235,6 +220,22 @@ void TfrmMain::ShowFirstCategory()
         lstEntry->SetItemIndex(0);
     }
 }
+
+void TfrmMain::ShowRestoredCatalogue()
+{
+    btnEditCat->setEnabled(CatCount > 0);
+    btnDelCat->setEnabled(CatCount > 0);
+    FillCategoryList();
+    lstEntry->Clear();
+    Entries->setText(QStringLiteral("Entries"));
+    btnEditEnt->setEnabled(false);
+    btnDelEnt->setEnabled(false);
+    ShowFirstCategory();
+}
+
+void TfrmMain::CatalogueChanged() { recovery_.Changed(); }
+
+void TfrmMain::FlushRecovery() { recovery_.Flush(); }
 
 void TfrmMain::btnExitClick() { close(); }
 
@@ -283,7 +284,7 @@ bool TfrmMain::ExitSequence()
         SaveCatalogue();
     }
     // The run is left all the same: what stays is said.
-    const std::string notRemoved = RecoveryLeft();
+    const std::string notRemoved = recovery_.Leave();
     if (!notRemoved.empty()) ShowErrorReport(QString::fromStdString(notRemoved));
     return true;
 }
@@ -292,7 +293,7 @@ bool TfrmMain::EndWithoutQuestions()
 {
     if (!shown_ || left_) return true;
     const auto tell = [](const std::string& text) { std::fprintf(stderr, "linkfold: %s\n", text.c_str()); };
-    const std::string kept = changes_ > 0 && recovery_
+    const std::string kept = recovery_.KeepsChanges()
                                  ? std::string(" The changes of this run are kept in ") + RecoveryFile +
                                        " and offered at the next start."
                                  : std::string();
@@ -303,7 +304,7 @@ bool TfrmMain::EndWithoutQuestions()
         tell(error.what());
     }
     const auto leaveRecovery = [&] {
-        const std::string notRemoved = RecoveryLeft();
+        const std::string notRemoved = recovery_.Leave();
         if (!notRemoved.empty()) tell(notRemoved);
     };
     if (!chkSave->isChecked()) {

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "catalogue/folderlock.h"
+#include "ui/recoverykeeper.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -19,8 +21,8 @@ class QPushButton;
 namespace linkfold {
 
 class LfListBox;
-class RecoveryWriter;
-struct RecoveryRecord;
+class LinkCheckDialog;
+struct HttpsUpgradeChoice;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -100,13 +102,20 @@ public:
     void Button3Click();
     // Verify is enabled while some category holds a live link.
     void EnableVerify();
+    // What the person chose in the Verify dialog: a link to see, selected as
+    // a person's clicks would (a link gone since the check is said to be
+    // gone); verified https addresses to use, each like an Edit of the
+    // address. The latter returns for each choice "" when the link took it,
+    // otherwise why not.
+    void ShowCheckedLink(std::int32_t slot, const QString& category, const QString& name);
+    std::vector<std::string> UseHttpsUpgrades(const std::vector<HttpsUpgradeChoice>& chosen);
 
     // The Info message, with its two CR characters between the sentences.
     static QString InfoText();
 
     // Every command that changes the catalogue ends here: the change is
     // counted and the recovery file rewritten from the tables, on a thread
-    // of its own (menumain_recovery.cpp).
+    // of its own (RecoveryKeeper).
     void CatalogueChanged();
     // Waits until the recovery file holds the last change.
     void FlushRecovery();
@@ -134,23 +143,13 @@ private:
     bool ExitSequence();
     // The window opens on the first category with its links listed.
     void ShowFirstCategory();
-
-    // The recovery file (menumain_recovery.cpp). At start-up, after the
-    // loads: the fingerprint of the files loaded, and the offer of the work
-    // of a run that did not end properly.
-    void OfferRecovery();
-    void RestoreRecovered(const RecoveryRecord& record);
-    void DisposeOfRecord(const std::string& aside);
-    // The run's changes are saved, or given up by the user: the file goes.
-    // Returns why it could not be removed, in words; empty when it went.
-    std::string RecoveryLeft();
+    // The work of a run that did not end properly, restored into the tables,
+    // shown as a start shows a catalogue.
+    void ShowRestoredCatalogue();
 
     std::optional<DataFolderLock> folderLock_;
     // Declared after the lock: its last write ends before the lock goes.
-    std::unique_ptr<RecoveryWriter> recovery_;  // none while the run keeps no record
-    std::uint64_t startFingerprint_ = 0;       // of the data files the changes are made on
-    std::int32_t changes_ = 0;                 // commands that changed the catalogue since
-    bool writeFailureShown_ = false;
+    RecoveryKeeper recovery_;
     bool shown_ = false;    // the start-up sequence has run
     bool left_ = false;     // the exit sequence has completed since the window was shown
     bool exiting_ = false;  // the exit sequence is running (its question may be open)
@@ -158,5 +157,9 @@ private:
 
 // The program's main window; the dialogs' references sit beside it in forms.h.
 extern TfrmMain* frmMain;
+
+// The main window's Verify dialog, created the first time it is asked for,
+// with the window acting on what the person chooses in it.
+LinkCheckDialog& LinkCheckDialogOf(TfrmMain& main);
 
 } // namespace linkfold

@@ -77,7 +77,7 @@ void TfrmMain::btnEditCatClick()
     const std::int32_t k = SelectedCatSlot();
     DlgCatName = CatTable[k].Name;
     const bool renamed = CategoryDialog().ShowModal() == LfForm::mrOk;
-    if (renamed) SetCategoryName(CatTable[k], DlgCatName.View());
+    if (renamed) RenameCategory(k, DlgCatName.View());
 
     // Cancel too: the list starts again at its first category.
     CatSelIndex = 0;
@@ -97,19 +97,11 @@ void TfrmMain::btnDelCatClick()
                              FromCatalogueText(CatTable[k].Name.View()) + QStringLiteral("?");
     if (ShowConfirmBox(question) == LfForm::mrCancel) return;
 
-    const std::int32_t id = CatTable[k].ID;
-    for (std::int32_t j = k; j <= MaxCats - 1; ++j) CatTable[j] = CatTable[j + 1];
-    --CatCount;
+    const std::int32_t id = DeleteCategory(k);
     if (CatCount < 1) {
         btnDelCat->setEnabled(false);
         btnEditCat->setEnabled(false);
     }
-    for (std::int32_t i = 1; i <= MaxEnts; ++i)
-        if (EntTable[i].CatID == id) EntTable[i].Deleted = true;
-    // A data file may give another category the same ID: its links are the
-    // ones just marked, so it has none left.
-    for (std::int32_t i = 1; i <= CatCount; ++i)
-        if (CatTable[i].ID == id) CatTable[i].NumEntries = 0;
 
     CatSelIndex = 0;
     FillCategoryList();

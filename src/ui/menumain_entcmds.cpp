@@ -27,32 +27,6 @@ std::int32_t SelectedViewSlot(const LfListBox& list)
     return position + 1;
 }
 
-// Whether another category holds the ID too (only a data file can do that).
-bool IDShared(std::int32_t id)
-{
-    int holders = 0;
-    for (std::int32_t i = 1; i <= CatCount; ++i)
-        if (CatTable[i].ID == id) ++holders;
-    return holders > 1;
-}
-
-// Categories that share an ID each list all its links, so only one of them,
-// the last, may count them; the others count none. Sorting can move the
-// counting one, so a shared ID is counted afresh after every change.
-void RecountSharedID(std::int32_t id)
-{
-    std::int32_t live = 0;
-    for (std::int32_t e = 1; e <= EntCount; ++e)
-        if (EntTable[e].CatID == id && !EntTable[e].Deleted) ++live;
-    std::int32_t last = 0;
-    for (std::int32_t i = 1; i <= CatCount; ++i)
-        if (CatTable[i].ID == id) {
-            CatTable[i].NumEntries = 0;
-            last = i;
-        }
-    if (last > 0) CatTable[last].NumEntries = live;
-}
-
 } // namespace
 
 // A new link goes to the category at the selected position, and it is that
@@ -78,7 +52,6 @@ void TfrmMain::btnNewEntClick()
     if (EntryDialog().ShowModal() != LfForm::mrOk) return;
     const std::int32_t k = SelectedCatSlot();
     if (AppendEntry(k, DlgEntName.View(), DlgEntURL.View()) < 0) return;  // full: nothing was added
-    if (IDShared(CatTable[k].ID)) RecountSharedID(CatTable[k].ID);
     btnEditEnt->setEnabled(true);
     btnDelEnt->setEnabled(true);
     FillEntryList(CatTable[k].ID);
@@ -96,9 +69,7 @@ void TfrmMain::btnEditEntClick()
     DlgEntURL = EntView[v].URL;
     if (EntryDialog().ShowModal() != LfForm::mrOk) return;
 
-    TEntry& entry = EntTable[EntView[v].Slot];
-    SetEntryName(entry, DlgEntName.View());
-    entry.URL.Assign(DlgEntURL.View());
+    EditEntry(EntView[v].Slot, DlgEntName.View(), DlgEntURL.View());
     FillEntryList(SelectedCatID());
     CatalogueChanged();
 }
@@ -110,17 +81,12 @@ void TfrmMain::btnDelEntClick()
         return;
     }
     const std::int32_t v = SelectedViewSlot(*lstEntry);
-    const std::int32_t k = SelectedCatSlot();
+    SelectedCatSlot();  // with no category selected this throws before anything is asked
     const QString question = QStringLiteral("Are you sure you want to delete ") +
                              FromCatalogueText(EntView[v].Name.View()) + QStringLiteral("?");
     if (ShowConfirmBox(question) == LfForm::mrCancel) return;
 
-    EntTable[EntView[v].Slot].Deleted = true;
-    --ViewCount;  // the refill counts again
-    if (IDShared(CatTable[k].ID))
-        RecountSharedID(CatTable[k].ID);
-    else
-        --CatTable[k].NumEntries;
+    DeleteShownEntry(v);  // the refill counts the view again
     FillEntryList(SelectedCatID());
     CatalogueChanged();
 }

@@ -5,11 +5,14 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "catalogue/edits.h"
 #include "catalogue/tables.h"
 #include "menupage/menupage.h"
 #include "ui/linkcheckdialog.h"
 #include "ui/menumain.h"
 #include "ui/platform/browser.h"
+#include "ui/platform/guardedconnect.h"
+#include "ui/platform/listbox.h"
 #include "ui/platform/messageboxes.h"
 
 namespace linkfold {
@@ -39,6 +42,53 @@ void TfrmMain::Button1Click()
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
+}
+
+LinkCheckDialog& LinkCheckDialogOf(TfrmMain& main)
+{
+    if (auto* dialog = main.findChild<LinkCheckDialog*>(QString(), Qt::FindDirectChildrenOnly)) return *dialog;
+    auto* dialog = new LinkCheckDialog(main);
+    ConnectGuarded(dialog, &LinkCheckDialog::LinkChosen, &main,
+                   [&main](std::int32_t slot, const QString& category, const QString& name) {
+                       main.ShowCheckedLink(slot, category, name);
+                   });
+    ConnectGuarded(dialog, &LinkCheckDialog::UpgradesChosen, &main,
+                   [&main, dialog](const std::vector<HttpsUpgradeChoice>& chosen) {
+                       dialog->UpgradesApplied(main.UseHttpsUpgrades(chosen));
+                   });
+    return *dialog;
+}
+
+void TfrmMain::ShowCheckedLink(std::int32_t slot, const QString& category, const QString& name)
+{
+    if (!SelectLink(slot)) {
+        ShowPlainBox(QStringLiteral("%1 / %2 is no longer in the catalogue.").arg(category, name));
+        return;
+    }
+    raise();
+    activateWindow();
+}
+
+// Each like an Edit of the link's address; a link changed since the check
+// keeps its address.
+std::vector<std::string> TfrmMain::UseHttpsUpgrades(const std::vector<HttpsUpgradeChoice>& chosen)
+{
+    std::vector<std::string> problems;
+    problems.reserve(chosen.size());
+    int written = 0;
+    for (const HttpsUpgradeChoice& choice : chosen) {
+        problems.push_back(UseCheckedUpgrade(choice.Slot, choice.Checked, choice.Upgrade));
+        if (problems.back().empty()) ++written;
+    }
+    // Like an Edit: the recovery record takes the change.
+    if (written > 0) CatalogueChanged();
+    // The link list's copies hold the addresses that Edit shows.
+    if (written > 0 && lstCategory->ItemIndex() >= 0) {
+        const int selected = lstEntry->ItemIndex();
+        FillEntryList(SelectedCatID());
+        if (selected < lstEntry->Count()) lstEntry->SetItemIndex(selected);
+    }
+    return problems;
 }
 
 // The page as Build Menu last wrote it, in the data folder; nothing is written.

@@ -28,13 +28,7 @@ inline void AddEntry(std::int32_t catId, std::string_view name, std::string_view
     SetEntryName(e, name);
     e.URL.Assign(url);
     e.Slot = EntCount;
-    const std::int32_t slot = [&] {
-        std::int32_t found = 0;
-        for (std::int32_t i = 1; i <= CatCount; ++i)
-            if (CatTable[i].ID == catId) found = i;
-        return found;
-    }();
-    if (slot) ++CatTable[slot].NumEntries;
+    if (const std::int32_t slot = CountingCatSlot(catId)) ++CatTable[slot].NumEntries;
 }
 
 } // namespace linkfold::test

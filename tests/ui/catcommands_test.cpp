@@ -408,29 +408,5 @@ TEST_F(CategoryCommandsTest, ANewCategoryTakesAnIDAboveEveryIDInTheDataFiles)
     EXPECT_EQ(CheckInvariants(), "");
 }
 
-// The confirmation box itself, answered by its buttons and its close box.
-class RealBoxCategoryTest : public InTempDir {};
-
-TEST_F(RealBoxCategoryTest, OnlyOkGoesOnWithTheDeletion)
-{
-    ASSERT_EQ(MessageSeam::Installed(), nullptr);
-    for (const BoxAnswer& a : ConfirmationAnswers()) {
-        WriteBytes("category.dat", CategoryBytes(1, "Art") + CategoryBytes(2, "News"));
-        WriteBytes("entry.dat", EntryBytes(1, "museum", "m.org"));
-        std::filesystem::remove(RecoveryFile);  // the window before was never left
-        TfrmMain window;
-        frmMain = &window;
-        window.ShowMainWindow();
-        QString asked;
-        AnswerNextBox(a.answer, &asked);
-        window.btnDelCat->click();
-        EXPECT_EQ(asked, "Are you sure you want to delete all entries for Art?") << a.how;
-        EXPECT_EQ(ItemTexts(*window.lstCategory), a.goesOn ? Names{"News"} : (Names{"Art", "News"})) << a.how;
-        EXPECT_EQ(EntTable[1].Deleted, a.goesOn) << a.how;
-        EXPECT_EQ(CheckInvariants(), "") << a.how;
-        frmMain = nullptr;
-    }
-}
-
 } // namespace
 } // namespace linkfold::test

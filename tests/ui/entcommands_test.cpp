@@ -1,9 +1,7 @@
 // The link dialog and the New, Edit and Delete commands of the link list,
 // worked through the real buttons of the window and the dialog.
 #include <QLabel>
-#include <filesystem>
 
-#include "catalogue/recovery.h"
 #include "catalogue/tables.h"
 #include "dialogdriver.h"
 
@@ -363,30 +361,6 @@ TEST_F(EntryCommandsTest, NameAndAddressAreCutToTheirLengthsAsTheyAreTyped)
     NewLink(QString(60, 'n'), QString(300, 'u'));
     EXPECT_EQ(EntTable[EntCount].Name.View(), std::string(50, 'n'));
     EXPECT_EQ(EntTable[EntCount].URL.View(), std::string(255, 'u'));
-}
-
-// The confirmation box itself, answered by its buttons and its close box.
-class RealBoxEntryTest : public InTempDir {};
-
-TEST_F(RealBoxEntryTest, OnlyOkGoesOnWithTheDeletion)
-{
-    ASSERT_EQ(MessageSeam::Installed(), nullptr);
-    for (const BoxAnswer& a : ConfirmationAnswers()) {
-        WriteBytes("category.dat", CategoryBytes(1, "Art"));
-        WriteBytes("entry.dat", EntryBytes(1, "museum", "m.org") + EntryBytes(1, "gallery", "g.org"));
-        std::filesystem::remove(RecoveryFile);  // the window before was never left
-        TfrmMain window;
-        frmMain = &window;
-        window.ShowMainWindow();
-        QString asked;
-        AnswerNextBox(a.answer, &asked);
-        window.btnDelEnt->click();
-        EXPECT_EQ(asked, "Are you sure you want to delete gallery?") << a.how;
-        EXPECT_EQ(ItemTexts(*window.lstEntry), a.goesOn ? Names{"museum"} : (Names{"gallery", "museum"})) << a.how;
-        EXPECT_EQ(EntTable[2].Deleted, a.goesOn) << a.how;
-        EXPECT_EQ(CheckInvariants(), "") << a.how;
-        frmMain = nullptr;
-    }
 }
 
 } // namespace

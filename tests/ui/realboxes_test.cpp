@@ -9,8 +9,12 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
+#include "catalogue/recovery.h"
+#include "catalogue/tables.h"
+#include "dialogdriver.h"
 #include "ui/platform/messageboxes.h"
 #include "ui/platform/messageseam.h"
 
@@ -183,6 +187,57 @@ TEST(RealBoxesTest, NamesInABoxShowAsTypedNeverAsMarkup)
     }
     // Left to guess, Qt would read the first name as markup.
     EXPECT_TRUE(Qt::mightBeRichText(names[0]));
+}
+
+} // namespace
+} // namespace linkfold::test
+
+namespace linkfold::test {
+namespace {
+
+// The confirmation box of each deletion, answered by its buttons and its
+// close box: only OK goes on.
+class RealBoxDeletionTest : public InTempDir {};
+
+TEST_F(RealBoxDeletionTest, OnlyOkGoesOnWithTheDeletion)
+{
+    using Names = std::vector<std::string>;
+    ASSERT_EQ(MessageSeam::Installed(), nullptr);
+    const struct {
+        const char* what;
+        std::string categories, entries;
+        QPushButton* TfrmMain::*button;
+        LfListBox* TfrmMain::*list;
+        QString question;
+        Names kept, left;  // the list after Cancel, after OK
+        std::int32_t marked;  // the EntTable slot that OK marks deleted
+    } deletions[] = {
+        {"category", CategoryBytes(1, "Art") + CategoryBytes(2, "News"), EntryBytes(1, "museum", "m.org"),
+         &TfrmMain::btnDelCat, &TfrmMain::lstCategory, "Are you sure you want to delete all entries for Art?",
+         {"Art", "News"}, {"News"}, 1},
+        {"link", CategoryBytes(1, "Art"), EntryBytes(1, "museum", "m.org") + EntryBytes(1, "gallery", "g.org"),
+         &TfrmMain::btnDelEnt, &TfrmMain::lstEntry, "Are you sure you want to delete gallery?",
+         {"gallery", "museum"}, {"museum"}, 2},
+    };
+    for (const auto& d : deletions) {
+        for (const BoxAnswer& a : ConfirmationAnswers()) {
+            SCOPED_TRACE(std::string(d.what) + ", " + a.how);
+            WriteBytes("category.dat", d.categories);
+            WriteBytes("entry.dat", d.entries);
+            std::filesystem::remove(RecoveryFile);  // the window before was never left
+            TfrmMain window;
+            frmMain = &window;
+            window.ShowMainWindow();
+            QString asked;
+            AnswerNextBox(a.answer, &asked);
+            (window.*d.button)->click();
+            EXPECT_EQ(asked, d.question);
+            EXPECT_EQ(ItemTexts(*(window.*d.list)), a.goesOn ? d.left : d.kept);
+            EXPECT_EQ(EntTable[d.marked].Deleted, a.goesOn);
+            EXPECT_EQ(CheckInvariants(), "");
+            frmMain = nullptr;
+        }
+    }
 }
 
 } // namespace
