@@ -18,9 +18,6 @@
 //
 //   verify_bench [ROUNDS]        (5 rounds unless given)
 #include <httplib.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -29,7 +26,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -47,7 +43,7 @@
 #include "linkcheck/checklimits.h"
 #include "linkcheck/helperprogram.h"
 #include "linkcheck/nameresolution.h"
-#include "slowserver.h"
+#include "serverprocess.h"
 #include "ui/forms.h"
 #include "ui/linkcheckdialog.h"
 #include "ui/menumain.h"
@@ -59,59 +55,18 @@ constexpr int DelayMs = 100;
 constexpr int TickMs = 5;
 constexpr int Servers = 39;
 
-// The servers in a child process, started before this one has any thread:
-// it writes their ports to a pipe and serves until it is killed. Their
-// counts of requests are in memory both processes share.
-class ServerProcess {
-public:
-    ServerProcess()
-    {
-        void* shared = ::mmap(nullptr, sizeof(std::atomic<long>) * Servers, PROT_READ | PROT_WRITE,
-                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (shared == MAP_FAILED) std::abort();
-        requests_ = new (shared) std::atomic<long>[Servers]();
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0) std::abort();
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::close(pipeEnds[0]);
-            std::vector<std::unique_ptr<bench::SlowServer>> servers;
-            for (int n = 0; n < Servers; ++n) {
-                servers.push_back(std::make_unique<bench::SlowServer>("127.0.0." + std::to_string(n + 2), DelayMs, 4,
-                                                                      404, &requests_[n]));
-                const int port = servers.back()->Port();
-                if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
-            }
-            ::close(pipeEnds[1]);
-            for (;;) ::pause();
-        }
-        ::close(pipeEnds[1]);
-        for (int n = 0; n < Servers; ++n) {
-            int port = 0;
-            if (::read(pipeEnds[0], &port, sizeof port) != sizeof port) std::abort();
-            ports_.push_back(port);
-        }
-        ::close(pipeEnds[0]);
-    }
-    ~ServerProcess()
-    {
-        ::kill(child_, SIGKILL);
-        ::waitpid(child_, nullptr, 0);
-    }
-    int Port(int n) const { return ports_[n]; }
-    // The requests server n has answered so far.
-    long Requests(int n) const { return requests_[n].load(); }
-
-private:
-    pid_t child_ = -1;
-    std::vector<int> ports_;
-    std::atomic<long>* requests_ = nullptr;
-};
+// The servers, one on each of 127.0.0.2 to 127.0.0.40.
+std::vector<std::string> ServerAddresses()
+{
+    std::vector<std::string> addresses;
+    for (int n = 0; n < Servers; ++n) addresses.push_back("127.0.0." + std::to_string(n + 2));
+    return addresses;
+}
 
 // What the servers have answered so far, for the ideal time of what they answer next.
 struct Asked {
     std::vector<long> PerServer;
-    static Asked Now(const ServerProcess& servers)
+    static Asked Now(const bench::ServerProcess& servers)
     {
         Asked asked;
         for (int n = 0; n < Servers; ++n) asked.PerServer.push_back(servers.Requests(n));
@@ -165,7 +120,7 @@ Measure RunLoop(const std::function<bool()>& done, double minSeconds)
 
 int main(int argc, char** argv)
 {
-    const ServerProcess servers;
+    const bench::ServerProcess servers(ServerAddresses(), DelayMs, 4, 404);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int qtArgc = 1;

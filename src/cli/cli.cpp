@@ -11,6 +11,7 @@
 #include "clierror.h"
 #include "commands.h"
 #include "helptext.h"
+#include "linkfold/version.h"
 
 namespace linkfold::cli {
 namespace {

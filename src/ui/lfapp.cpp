@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "linkfold/version.h"
 #include "ui/commandline.h"
 #include "ui/forms.h"
 #include "ui/platform/apptitle.h"

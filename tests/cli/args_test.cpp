@@ -52,6 +52,27 @@ TEST(CliArguments, HelpAndVersionWinWhereverTheyStand)
     for (const Case& c : cases) EXPECT_EQ(cli::ParseArguments(c.args).command, c.command) << c.args.front();
 }
 
+TEST(CliArguments, AWordThatLooksLikeAnOptionIsAValueWhereOneIsAwaited)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string dir, file;
+    };
+    const Case cases[] = {
+        {{"--dir", "--category=", "build"}, "--category=", ""},
+        {{"--dir", "--json", "list"}, "--json", ""},
+        {{"list", "--dir", "--"}, "--", ""},
+        {{"import-bookmarks", "--", "--dir="}, "", "--dir="},
+        {{"--dir", "--dir=", "export-bookmarks", "--", "--json="}, "--dir=", "--json="},
+    };
+    for (const Case& c : cases) {
+        const cli::Invocation parsed = cli::ParseArguments(c.args);
+        EXPECT_EQ(parsed.dir, c.dir) << c.args.back();
+        EXPECT_EQ(parsed.file, c.file) << c.args.back();
+        EXPECT_FALSE(parsed.json);
+    }
+}
+
 TEST(CliArguments, EveryPaletteNameIsAColour)
 {
     for (const PaletteColor& color : Palette) EXPECT_EQ(cli::PaletteColorNamed(color.Name), color.Value);
@@ -79,6 +100,11 @@ TEST_F(CliTest, WrongCommandLinesExitWithStatusTwoAndWriteNothing)
         {{"list", "--color1", "red"}, "--color1 belongs to the command build only"},
         {{"build", "--json"}, "--json belongs to the commands list and check only"},
         {{"list", "--json=yes"}, "--json takes no value"},
+        {{"list", "--json="}, "--json takes no value"},
+        {{"check", "--include"}, "--include needs a value."},
+        // Where the parser goes on reading options after "--".
+        {{"--", "build", "--color2"}, "--color2 needs a value."},
+        {{"--", "list", "--json=yes"}, "--json takes no value"},
         {{"--version=2"}, "--version takes no value"},
         {{"check", "--upgrade=no"}, "--upgrade takes no value"},
         {{"import-bookmarks"}, "import-bookmarks needs the name of a bookmarks file"},

@@ -13,6 +13,7 @@
 #include "checktest.h"
 #include "commandoptions.h"
 #include "helptext.h"
+#include "linkfold/version.h"
 
 namespace linkfold {
 namespace {

@@ -22,6 +22,7 @@
 #include "linkcheck/checkprotocol.h"
 #include "linkcheck/helperprogram.h"
 #include "linkcheck/loopbackservers.h"
+#include "linkfold/version.h"
 #include "loopbacksite.h"
 #include "ui/linkcheckdialog.h"
 
