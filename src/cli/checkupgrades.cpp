@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "catalogue/tables.h"
-#include "linkcheck/upgradewrite.h"
+#include "catalogue/edits.h"
 #include "session.h"
 #include "terminaltext.h"
 
@@ -54,7 +54,7 @@ void SaveUpgrades(std::vector<CheckedLink>& links, const std::vector<StoredLink>
             NotUpgraded(link, "the link changed while it was checked", err);
             continue;
         }
-        const std::string problem = linkcheck::StoreUpgradedAddress(*entry, *link.UpgradedTo);
+        const std::string problem = StoreUpgradedAddress(*entry, *link.UpgradedTo);
         if (!problem.empty())
             NotUpgraded(link, problem, err);
         else
