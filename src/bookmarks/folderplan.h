@@ -1,0 +1,28 @@
+// Where each category goes in an exported bookmarks file. The import names a
+// folder that stands in another "Parent / Child"; the export puts such a
+// category back inside its parent's folder, so that a browser gets its tree
+// again. A name is only read that way when a category of the parent's name
+// exists: "A / B" typed by a user, with no category "A", stays one folder of
+// that name. Deeper names follow the longest parent that exists: "A / B / C"
+// goes into "A / B" as "C" when there is a category "A / B", else into "A" as
+// "B / C" when there is an "A", else it stands on its own.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace linkfold::bookmarks {
+
+constexpr std::size_t NoParent = static_cast<std::size_t>(-1);
+
+struct FolderPlace {
+    std::size_t Parent = NoParent;  // index of the category whose folder holds this one
+    std::string Title;              // the folder's title: the name without its parent's
+};
+
+// One place per name, in the order given; names are the categories' names
+// (unique, as the catalogue keeps them) in any order.
+std::vector<FolderPlace> PlanFolders(const std::vector<std::string>& names);
+
+} // namespace linkfold::bookmarks
