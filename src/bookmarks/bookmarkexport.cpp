@@ -46,7 +46,11 @@ std::string BookmarkFileText(const std::vector<ReadableCategory>& categories)
     std::vector<std::string> names;
     names.reserve(categories.size());
     for (const ReadableCategory& category : categories) names.push_back(category.Name);
-    const std::vector<FolderPlace> places = PlanFolders(names);
+    std::vector<FolderPlace> places = PlanFolders(names);
+    std::vector<bool> withLinks;
+    withLinks.reserve(categories.size());
+    for (const ReadableCategory& category : categories) withLinks.push_back(!category.Links.empty());
+    KeepNamesThroughImport(places, names, withLinks);
     std::vector<std::vector<std::size_t>> inside(categories.size());
     for (std::size_t i = 0; i < places.size(); ++i)
         if (places[i].Parent != NoParent) inside[places[i].Parent].push_back(i);

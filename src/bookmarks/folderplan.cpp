@@ -36,4 +36,28 @@ std::vector<FolderPlace> PlanFolders(const std::vector<std::string>& names)
     return places;
 }
 
+void KeepNamesThroughImport(std::vector<FolderPlace>& places, const std::vector<std::string>& names,
+                            const std::vector<bool>& withLinks)
+{
+    // A folder put back changes its title, and so what the import makes of
+    // other folders: until nothing changes (each round puts one back at least).
+    for (bool changed = true; changed;) {
+        changed = false;
+        std::unordered_map<std::string_view, int> titled;
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (withLinks[i]) ++titled[places[i].Title];
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            if (places[i].Parent == NoParent || !withLinks[i]) continue;
+            const std::string& title = places[i].Title;
+            const bool shared = titled[title] > 1;
+            const std::string imported =
+                shared ? places[places[i].Parent].Title + std::string(Between) + title : title;
+            if (imported == names[i]) continue;
+            places[i] = FolderPlace{NoParent, names[i]};
+            changed = true;
+            break;  // the titles counted are out of date
+        }
+    }
+}
+
 } // namespace linkfold::bookmarks

@@ -25,4 +25,15 @@ struct FolderPlace {
 // (unique, as the catalogue keeps them) in any order.
 std::vector<FolderPlace> PlanFolders(const std::vector<std::string>& names);
 
+// The import names a folder inside another "Parent / Child" only when its own
+// title is one that another folder with links has too; any other folder it
+// names by its title alone. A folder placed inside another that the import
+// would read back under another name than its category's is put back where
+// it stands on its own, under its whole name, so that an export imported
+// again gives the same categories. withLinks: whether each category has
+// links (a folder without any makes no category, so its title counts for
+// nothing).
+void KeepNamesThroughImport(std::vector<FolderPlace>& places, const std::vector<std::string>& names,
+                            const std::vector<bool>& withLinks);
+
 } // namespace linkfold::bookmarks

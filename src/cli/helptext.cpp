@@ -63,7 +63,9 @@ Commands:
       page opens it, in the order the page shows them. A category named
       "Parent / Child", as the import names a folder inside another, goes
       inside the folder of the category "Parent" when there is one (the
-      longest such name for "A / B / C"); without it, the name stays whole.
+      longest such name for "A / B / C") and an import of the file names it
+      the same again (another folder has the title "Child" too); otherwise
+      the name stays whole.
       With FILE "-" the file goes to standard output (write ./- for a file of
       that name). The summary goes to standard error.
 

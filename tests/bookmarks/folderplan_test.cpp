@@ -8,11 +8,11 @@
 namespace linkfold::bookmarks {
 namespace {
 
-// Each name's folder as "parent's index:title", "-" for no parent.
-std::vector<std::string> Placed(const std::vector<std::string>& names)
+// Each folder as "parent's index:title", "-" for no parent.
+std::vector<std::string> Placed(const std::vector<FolderPlace>& places)
 {
     std::vector<std::string> placed;
-    for (const FolderPlace& place : PlanFolders(names))
+    for (const FolderPlace& place : places)
         placed.push_back((place.Parent == NoParent ? std::string("-") : std::to_string(place.Parent)) + ":" +
                          place.Title);
     return placed;
@@ -43,7 +43,38 @@ TEST(FolderPlan, NestsANameUnderTheLongestParentThatExists)
         {"case matters as in the catalogue", {"work", "Work / News"}, {"-:work", "-:Work / News"}},
         {"nothing", {}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Placed(c.names), c.placed) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Placed(PlanFolders(c.names)), c.placed) << c.what;
+}
+
+TEST(FolderPlan, KeepsInsideItsParentOnlyWhatTheImportNamesTheSameAgain)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<bool> withLinks;
+        std::vector<std::string> placed;
+    };
+    const Case cases[] = {
+        {"titles two folders share", {"Work", "Work / News", "Home", "Home / News"}, {true, true, true, true},
+         {"-:Work", "0:News", "-:Home", "2:News"}},
+        {"a title of its own stands whole", {"Work", "Work / News"}, {true, true}, {"-:Work", "-:Work / News"}},
+        {"a title shared with a folder outside", {"News", "Work", "Work / News"}, {true, true, true},
+         {"-:News", "-:Work", "1:News"}},
+        {"parents without links hold theirs", {"Work", "Work / News", "Home", "Home / News"},
+         {false, true, false, true}, {"-:Work", "0:News", "-:Home", "2:News"}},
+        {"a folder without links shares nothing and is kept",
+         {"A", "A / X", "B", "B / X"}, {true, true, true, false}, {"-:A", "-:A / X", "-:B", "2:X"}},
+        {"deeper: one put back frees another",
+         {"A", "A / B", "A / B / C", "D", "D / B", "D / C"}, {true, true, true, true, true, true},
+         {"-:A", "0:B", "-:A / B / C", "-:D", "3:B", "-:D / C"}},
+        {"deeper below a parent standing whole", {"A / B", "A / B / C", "D", "D / C"}, {true, true, true, true},
+         {"-:A / B", "0:C", "-:D", "2:C"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<FolderPlace> places = PlanFolders(c.names);
+        KeepNamesThroughImport(places, c.names, c.withLinks);
+        EXPECT_EQ(Placed(places), c.placed) << c.what;
+    }
 }
 
 } // namespace

@@ -171,28 +171,40 @@ TEST_F(CliTest, ACategoryWithoutLinksDoesNotSurviveTheRoundTripAndIsNamed)
     EXPECT_EQ(RunCli({"--dir", "fresh", "list"}).Out, "Kept\n  K - http://k.example\n");
 }
 
-TEST_F(CliTest, ExportPutsAParentsCategoriesInsideItsFolder)
+TEST_F(CliTest, ExportPutsAParentsCategoriesInsideItsFolderWhereAnImportNamesThemAgain)
 {
     AddCategory(1, "Work");
     AddCategory(2, "Work / News");
     AddCategory(3, "Salt / Pepper");
-    AddCategory(4, "Work / News / Local");
+    AddCategory(4, "Home / News");
+    AddCategory(5, "Home");
+    AddCategory(6, "Work / Notes");
     AddEntry(2, "LWN", "lwn.example");
     AddEntry(1, "Wiki", "wiki.example");
     AddEntry(3, "Spices", "spice.example");
     AddEntry(4, "Town", "town.example");
+    AddEntry(6, "Pad", "pad.example");
     SaveCatalogue();
     ResetCatalogue();
-    const CliResult result = RunCli({"export-bookmarks", "-"});
+    const CliResult result = RunCli({"export-bookmarks", "round.html"});
     ASSERT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(result.Err, "Wrote 4 links in 4 folders to standard output.\n");
-    EXPECT_EQ(result.Out,
+    EXPECT_EQ(result.Err, "Wrote 5 links in 6 folders to round.html.\n");
+    // "Notes" is no other folder's title: inside "Work", an import would
+    // name it "Notes".
+    EXPECT_EQ(ReadBytes("round.html"),
               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
               "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
               "<TITLE>Bookmarks</TITLE>\n"
               "<H1>Bookmarks</H1>\n"
               "<DL><p>\n"
+              "    <DT><H3>Home</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><H3>News</H3>\n"
+              "        <DL><p>\n"
+              "            <DT><A HREF=\"http://town.example\">Town</A>\n"
+              "        </DL><p>\n"
+              "    </DL><p>\n"
               "    <DT><H3>Salt / Pepper</H3>\n"
               "    <DL><p>\n"
               "        <DT><A HREF=\"http://spice.example\">Spices</A>\n"
@@ -203,13 +215,20 @@ TEST_F(CliTest, ExportPutsAParentsCategoriesInsideItsFolder)
               "        <DT><H3>News</H3>\n"
               "        <DL><p>\n"
               "            <DT><A HREF=\"http://lwn.example\">LWN</A>\n"
-              "            <DT><H3>Local</H3>\n"
-              "            <DL><p>\n"
-              "                <DT><A HREF=\"http://town.example\">Town</A>\n"
-              "            </DL><p>\n"
               "        </DL><p>\n"
               "    </DL><p>\n"
+              "    <DT><H3>Work / Notes</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><A HREF=\"http://pad.example\">Pad</A>\n"
+              "    </DL><p>\n"
               "</DL><p>\n");
+    std::filesystem::create_directory("fresh");
+    ASSERT_EQ(RunCli({"--dir", "fresh", "import-bookmarks", "round.html"}).Status, 0);
+    EXPECT_EQ(RunCli({"--dir", "fresh", "list"}).Out, "Home / News\n  Town - http://town.example\n"
+                                                      "Salt / Pepper\n  Spices - http://spice.example\n"
+                                                      "Work\n  Wiki - http://wiki.example\n"
+                                                      "Work / News\n  LWN - http://lwn.example\n"
+                                                      "Work / Notes\n  Pad - http://pad.example\n");
 }
 
 // The folders of a bookmarks file that hold web links, each as the path of
@@ -278,6 +297,23 @@ TEST_F(CliTest, BrowserExportsComeBackWithTheirCategoriesLinksAndNestedFolders)
         EXPECT_NE(listed.find(name), std::string::npos) << name;
     EXPECT_EQ(FoldersWithLinks("out.html"), (std::set<std::string>{"Home", "Home > News", "Other bookmarks",
                                                                    "Other bookmarks > News", "Work", "Work > News"}));
+    // A browser's tree the import cannot name whole: "Music" holds no links,
+    // so makes no category, and its "News" is "Music / News"; the export
+    // gives the same categories back all the same.
+    std::filesystem::remove_all("first");
+    std::filesystem::remove_all("second");
+    std::filesystem::create_directory("first");
+    std::filesystem::create_directory("second");
+    WriteBytes("shape.html", BookmarksAround(Folder("Work", Link("https://w.example/", "W") +
+                                                                Folder("News", Link("https://n.example/", "N"))) +
+                                             Folder("Music", Folder("News", Link("https://m.example/", "M")))));
+    ASSERT_EQ(RunCli({"--dir", "first", "import-bookmarks", "shape.html"}).Status, 0);
+    ASSERT_EQ(RunCli({"--dir", "first", "export-bookmarks", "out.html"}).Status, 0);
+    ASSERT_EQ(RunCli({"--dir", "second", "import-bookmarks", "out.html"}).Status, 0);
+    EXPECT_EQ(RunCli({"--dir", "second", "list"}).Out, "Music / News\n  M - https://m.example/\n"
+                                                       "Work\n  W - https://w.example/\n"
+                                                       "Work / News\n  N - https://n.example/\n");
+    EXPECT_EQ(OpenedLinks("second"), OpenedLinks("first"));
 }
 
 } // namespace
