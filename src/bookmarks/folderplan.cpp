@@ -40,7 +40,7 @@ void KeepNamesThroughImport(std::vector<FolderPlace>& places, const std::vector<
                             const std::vector<bool>& withLinks)
 {
     // A folder put back changes its title, and so what the import makes of
-    // other folders: until nothing changes (each round puts one back at least).
+    // other folders: round after round, until one puts none back.
     for (bool changed = true; changed;) {
         changed = false;
         std::unordered_map<std::string_view, int> titled;

@@ -1,11 +1,12 @@
 // Where each category goes in an exported bookmarks file. The import names a
-// folder that stands in another "Parent / Child"; the export puts such a
-// category back inside its parent's folder, so that a browser gets its tree
-// again. A name is only read that way when a category of the parent's name
+// folder inside another "Parent / Child" where its title alone would not tell
+// it apart; the export puts such a category back inside its parent's folder,
+// so that a browser gets its tree again. A name is only read that way when a category of the parent's name
 // exists: "A / B" typed by a user, with no category "A", stays one folder of
 // that name. Deeper names follow the longest parent that exists: "A / B / C"
 // goes into "A / B" as "C" when there is a category "A / B", else into "A" as
-// "B / C" when there is an "A", else it stands on its own.
+// "B / C" when there is an "A", else it stands on its own. Then a folder stays
+// inside another only where an import of the file names it as before.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +28,8 @@ std::vector<FolderPlace> PlanFolders(const std::vector<std::string>& names);
 
 // The import names a folder inside another "Parent / Child" only when its own
 // title is one that another folder with links has too; any other folder it
-// names by its title alone. A folder placed inside another that the import
+// names by its title alone. Of places as PlanFolders gives them, a folder
+// placed inside another that the import
 // would read back under another name than its category's is put back where
 // it stands on its own, under its whole name, so that an export imported
 // again gives the same categories. withLinks: whether each category has
