@@ -2,12 +2,14 @@
 # Installs what Linkfold needs and is missing. Quiet when everything is there.
 #   setup.sh run    what building and starting the program needs
 #   setup.sh test   that, plus what the tests need (browser, fuzzing, npm driver)
+#   setup.sh bench  that, plus a packaged link checker that the check benchmark
+#                   measures Linkfold against (the tests do not need it)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
 packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation pkgconf libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev)
-if [ "$what" = test ]; then
+if [ "$what" = test ] || [ "$what" = bench ]; then
   packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev libcpp-httplib-dev libxcb1-dev)
   # Clicks and keys for the real window on a virtual display (a lost display).
   packages+=(xdotool)
@@ -19,6 +21,9 @@ if [ "$what" = test ]; then
   packages+=(desktop-file-utils appstream groff-base dpkg-dev)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+if [ "$what" = bench ]; then
+  packages+=(linkchecker)
 fi
 
 missing=()
@@ -38,7 +43,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if [ "$what" = test ] && [ -f "$here/tests/browser/package.json" ] &&
+if { [ "$what" = test ] || [ "$what" = bench ]; } && [ -f "$here/tests/browser/package.json" ] &&
    [ ! -d "$here/tests/browser/node_modules/playwright-core" ]; then
   echo "Installing the browser test driver (npm)"
   (cd "$here/tests/browser" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)

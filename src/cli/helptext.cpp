@@ -60,9 +60,14 @@ Commands:
   export-bookmarks FILE
       Writes the catalogue to FILE as a bookmarks file (UTF-8) that any
       browser imports: one folder per category, each link's address as the
-      page opens it, in the order the page shows them. With FILE "-" the file
-      goes to standard output (write ./- for a file of that name). The
-      summary goes to standard error.
+      page opens it, in the order the page shows them. A category named
+      "Parent / Child", as the import names a folder inside another, goes
+      inside the folder of the category "Parent" when there is one (the
+      longest such name for "A / B / C") and an import of the file names it
+      the same again (another folder has the title "Child" too); otherwise
+      the name stays whole.
+      With FILE "-" the file goes to standard output (write ./- for a file of
+      that name). The summary goes to standard error.
 
   check [--json] [--timeout SECONDS] [--retries N] [--jobs N] [--accept CODES]
         [--include REGEX]... [--exclude REGEX]... [--category NAME]...

@@ -2,6 +2,9 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
+
+#include "bookmarks/bookmarkfile.h"
 
 #include "catalogue/datafiles.h"
 #include "catalogue/linkaddress.h"
@@ -166,6 +169,151 @@ TEST_F(CliTest, ACategoryWithoutLinksDoesNotSurviveTheRoundTripAndIsNamed)
     EXPECT_EQ(imported.Err, "Made no category for the folder \"Hollow\": it holds no links.\n"
                             "Added 1 link to 1 category (1 of them new).\n");
     EXPECT_EQ(RunCli({"--dir", "fresh", "list"}).Out, "Kept\n  K - http://k.example\n");
+}
+
+TEST_F(CliTest, ExportPutsAParentsCategoriesInsideItsFolderWhereAnImportNamesThemAgain)
+{
+    AddCategory(1, "Work");
+    AddCategory(2, "Work / News");
+    AddCategory(3, "Salt / Pepper");
+    AddCategory(4, "Home / News");
+    AddCategory(5, "Home");
+    AddCategory(6, "Work / Notes");
+    AddEntry(2, "LWN", "lwn.example");
+    AddEntry(1, "Wiki", "wiki.example");
+    AddEntry(3, "Spices", "spice.example");
+    AddEntry(4, "Town", "town.example");
+    AddEntry(6, "Pad", "pad.example");
+    SaveCatalogue();
+    ResetCatalogue();
+    const CliResult result = RunCli({"export-bookmarks", "round.html"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, "Wrote 5 links in 6 folders to round.html.\n");
+    // "Notes" is no other folder's title: inside "Work", an import would
+    // name it "Notes".
+    EXPECT_EQ(ReadBytes("round.html"),
+              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+              "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
+              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+              "<TITLE>Bookmarks</TITLE>\n"
+              "<H1>Bookmarks</H1>\n"
+              "<DL><p>\n"
+              "    <DT><H3>Home</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><H3>News</H3>\n"
+              "        <DL><p>\n"
+              "            <DT><A HREF=\"http://town.example\">Town</A>\n"
+              "        </DL><p>\n"
+              "    </DL><p>\n"
+              "    <DT><H3>Salt / Pepper</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><A HREF=\"http://spice.example\">Spices</A>\n"
+              "    </DL><p>\n"
+              "    <DT><H3>Work</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><A HREF=\"http://wiki.example\">Wiki</A>\n"
+              "        <DT><H3>News</H3>\n"
+              "        <DL><p>\n"
+              "            <DT><A HREF=\"http://lwn.example\">LWN</A>\n"
+              "        </DL><p>\n"
+              "    </DL><p>\n"
+              "    <DT><H3>Work / Notes</H3>\n"
+              "    <DL><p>\n"
+              "        <DT><A HREF=\"http://pad.example\">Pad</A>\n"
+              "    </DL><p>\n"
+              "</DL><p>\n");
+    std::filesystem::create_directory("fresh");
+    ASSERT_EQ(RunCli({"--dir", "fresh", "import-bookmarks", "round.html"}).Status, 0);
+    EXPECT_EQ(RunCli({"--dir", "fresh", "list"}).Out, "Home / News\n  Town - http://town.example\n"
+                                                      "Salt / Pepper\n  Spices - http://spice.example\n"
+                                                      "Work\n  Wiki - http://wiki.example\n"
+                                                      "Work / News\n  LWN - http://lwn.example\n"
+                                                      "Work / Notes\n  Pad - http://pad.example\n");
+}
+
+// The folders of a bookmarks file that hold web links, each as the path of
+// such folders it stands in ("Work > News"): the tree of categories an import
+// can give, as folders without links of their own make no category.
+std::set<std::string> FoldersWithLinks(const std::string& path)
+{
+    const bookmarks::BookmarkFile file = bookmarks::ReadBookmarkFile(path);
+    std::vector<bool> holdsLinks(file.Folders.size(), false);
+    for (const bookmarks::BookmarkLink& link : file.Links) {
+        const bool web = link.Href.rfind("http://", 0) == 0 || link.Href.rfind("https://", 0) == 0;
+        if (web && link.Folder != bookmarks::OutsideAnyFolder) holdsLinks[std::size_t(link.Folder)] = true;
+    }
+    std::set<std::string> paths;
+    for (std::size_t f = 0; f < file.Folders.size(); ++f) {
+        if (!holdsLinks[f]) continue;
+        std::string folderPath = file.Folders[f].Title;
+        for (int up = file.Folders[f].Parent; up != bookmarks::OutsideAnyFolder; up = file.Folders[std::size_t(up)].Parent)
+            if (holdsLinks[std::size_t(up)]) folderPath = file.Folders[std::size_t(up)].Title + " > " + folderPath;
+        paths.insert(folderPath);
+    }
+    return paths;
+}
+
+// The catalogue of a data folder as list --json gives it, each link by its
+// name and the address it opens: an address may come back spelled as it is
+// opened (ImportThenExportKeepsEveryWebAddress).
+nlohmann::json OpenedLinks(const std::string& folder)
+{
+    nlohmann::json listed = nlohmann::json::parse(RunCli({"--dir", folder, "list", "--json"}).Out);
+    for (nlohmann::json& category : listed["categories"])
+        for (nlohmann::json& link : category["links"]) link.erase("address");
+    return listed;
+}
+
+TEST_F(CliTest, BrowserExportsComeBackWithTheirCategoriesLinksAndNestedFolders)
+{
+    struct Case {
+        const char* file;
+        bool treeKept;  // every nested folder with links is named "Parent / Child" by the import
+    };
+    const Case cases[] = {
+        {"chrome.html", true}, {"firefox.html", false}, {"described-folders.html", false},
+        {"mixed-schemes.html", true}, {"nested-folders.html", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all("first");
+        std::filesystem::remove_all("second");
+        std::filesystem::create_directory("first");
+        std::filesystem::create_directory("second");
+        const CliResult imported = RunCli({"--dir", "first", "import-bookmarks", DataPath(c.file)});
+        ASSERT_NE(imported.Status, 2) << imported.Err;
+        ASSERT_EQ(RunCli({"--dir", "first", "export-bookmarks", "out.html"}).Status, 0);
+        const CliResult again = RunCli({"--dir", "second", "import-bookmarks", "out.html"});
+        ASSERT_EQ(again.Status, 0) << again.Err;
+        EXPECT_EQ(OpenedLinks("second"), OpenedLinks("first"));
+        if (c.treeKept) {
+            EXPECT_EQ(FoldersWithLinks("out.html"), FoldersWithLinks(DataPath(c.file)));
+        }
+    }
+    // The last, nested, browser export: its categories as the import names
+    // them, and its tree in the export.
+    const std::string listed = RunCli({"--dir", "first", "list"}).Out;
+    for (const char* name : {"\nHome / News\n", "\nOther bookmarks / News\n", "\nWork / News\n"})
+        EXPECT_NE(listed.find(name), std::string::npos) << name;
+    EXPECT_EQ(FoldersWithLinks("out.html"), (std::set<std::string>{"Home", "Home > News", "Other bookmarks",
+                                                                   "Other bookmarks > News", "Work", "Work > News"}));
+    // A browser's tree the import cannot name whole: "Music" holds no links,
+    // so makes no category, and its "News" is "Music / News"; the export
+    // gives the same categories back all the same.
+    std::filesystem::remove_all("first");
+    std::filesystem::remove_all("second");
+    std::filesystem::create_directory("first");
+    std::filesystem::create_directory("second");
+    WriteBytes("shape.html", BookmarksAround(Folder("Work", Link("https://w.example/", "W") +
+                                                                Folder("News", Link("https://n.example/", "N"))) +
+                                             Folder("Music", Folder("News", Link("https://m.example/", "M")))));
+    ASSERT_EQ(RunCli({"--dir", "first", "import-bookmarks", "shape.html"}).Status, 0);
+    ASSERT_EQ(RunCli({"--dir", "first", "export-bookmarks", "out.html"}).Status, 0);
+    ASSERT_EQ(RunCli({"--dir", "second", "import-bookmarks", "out.html"}).Status, 0);
+    EXPECT_EQ(RunCli({"--dir", "second", "list"}).Out, "Music / News\n  M - https://m.example/\n"
+                                                       "Work\n  W - https://w.example/\n"
+                                                       "Work / News\n  N - https://n.example/\n");
+    EXPECT_EQ(OpenedLinks("second"), OpenedLinks("first"));
 }
 
 } // namespace
