@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "asciicase.h"
 #include "cataloguetext.h"
+#include "linkaddress.h"
 
 namespace linkfold {
 namespace {
@@ -112,6 +114,18 @@ std::string StoreUpgradedAddress(TEntry& entry, std::string_view upgradedTo)
         return "it is longer than " + std::to_string(URLCapacity) + " bytes";
     entry.URL.Assign(stored.Text);
     return "";
+}
+
+std::string UseArchivedCopy(std::int32_t slot, std::string_view checkedAddress, std::string_view archivedUrl)
+{
+    // "http://https://..." would come to open another address than it names.
+    std::string_view typed = archivedUrl;
+    const bool http = StartsWithLowerAscii(typed, "http://");
+    if (http) typed.remove_prefix(7);
+    const TypedAddress address = ReadTypedAddress(typed);
+    if ((!http && !KeepsItsScheme(typed)) || (http && KeepsItsScheme(typed)) || address.Verdict != AddressVerdict::Kept)
+        return "it is no address a link can keep";
+    return UseCheckedUpgrade(slot, checkedAddress, address.Stored);
 }
 
 std::string UseCheckedUpgrade(std::int32_t slot, std::string_view checkedAddress, std::string_view upgradedTo)

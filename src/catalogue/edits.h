@@ -74,4 +74,12 @@ std::string StoreUpgradedAddress(TEntry& entry, std::string_view upgradedTo);
 // StoreUpgradedAddress says.
 std::string UseCheckedUpgrade(std::int32_t slot, std::string_view checkedAddress, std::string_view upgradedTo);
 
+// A web archive's copy of the link in EntTable slot (an http:// or https://
+// address, UTF-8) in place of its address, as an edit would write it: in the
+// form the link dialog keeps, an https address whole and an http one
+// without its "http://", and only while the link still holds
+// checkedAddress. Returns "" when it was written; otherwise why not: "it is
+// no address a link can keep", or what UseCheckedUpgrade says.
+std::string UseArchivedCopy(std::int32_t slot, std::string_view checkedAddress, std::string_view archivedUrl);
+
 } // namespace linkfold

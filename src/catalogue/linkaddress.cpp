@@ -24,13 +24,6 @@ void AppendPercentEncoded(std::string& out, unsigned char byte)
     out += Hex[byte & 0x0F];
 }
 
-bool ContainsLower(std::string_view text, std::string_view lower)
-{
-    for (std::size_t at = 0; at + lower.size() <= text.size(); ++at)
-        if (StartsWithLowerAscii(text.substr(at), lower)) return true;
-    return false;
-}
-
 std::string_view TrimSpaces(std::string_view text)
 {
     constexpr std::string_view Spaces = " \t\r\n\f\v";
@@ -90,7 +83,9 @@ TypedAddress ReadTypedAddress(std::string_view typed)
 {
     const std::string_view address = TrimSpaces(typed);
     if (address.empty()) return {AddressVerdict::Empty, {}};
-    if (ContainsLower(address, "http://")) return {AddressVerdict::TypedHttp, {}};
+    // Only a leading "http://" is the page's own: an archived copy's address
+    // carries the original one inside it ("https://archive.example/web/2020/http://x/").
+    if (StartsWithLowerAscii(address, "http://")) return {AddressVerdict::TypedHttp, {}};
     const std::string_view scheme = LeadingScheme(address);
     // A name followed by a port is a host, not a scheme.
     if (scheme.empty() || PortFollows(address, scheme.size())) return {AddressVerdict::Kept, std::string(address)};

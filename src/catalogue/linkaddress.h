@@ -36,7 +36,7 @@ std::string AddressToOpen(std::string_view stored);
 enum class AddressVerdict {
     Kept,         // Stored holds the address to keep
     Empty,        // nothing but spaces
-    TypedHttp,    // holds "http://" (any letter case), which the page puts in front
+    TypedHttp,    // begins with "http://" (any letter case), which the page puts in front
     OtherScheme,  // begins with a scheme other than https:// (ftp:, mailto:, file:, ...)
 };
 

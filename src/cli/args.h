@@ -30,6 +30,8 @@ struct Invocation {
     std::vector<std::string> categories;  // check: only these; none: all
     bool insecure = false;  // check: no certificate check
     std::string caFile;  // check: certificates to trust, absolute
+    bool suggestArchive = false;  // check: a web archive asked for copies of the links not fine
+    std::string archiveUrl;  // check: that archive's availability API; empty: the default one
     std::optional<TColor> color1, color2, linkColor;  // build
 };
 

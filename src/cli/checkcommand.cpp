@@ -13,6 +13,7 @@
 #include "checkupgrades.h"
 #include "clierror.h"
 #include "commands.h"
+#include "linkcheck/archivedcopy.h"
 #include "linkcheck/helpercheck.h"
 #include "linkcheck/targetchoice.h"
 #include "linkcheck/useragent.h"
@@ -36,6 +37,9 @@ CheckLimits LimitsOf(const Invocation& invocation)
     limits.Insecure = invocation.insecure;
     limits.CaFile = invocation.caFile;
     limits.UserAgent = linkcheck::CheckUserAgent();
+    // No archive learns of a link unless the user asks for suggestions.
+    if (invocation.suggestArchive)
+        limits.ArchiveUrl = invocation.archiveUrl.empty() ? linkcheck::DefaultArchiveUrl : invocation.archiveUrl;
     return limits;
 }
 
@@ -116,6 +120,8 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
         RequireNoOtherWriter();
         WarnOfAnotherUsersRecovery(err);
     }
+    if (!invocation.archiveUrl.empty() && !invocation.suggestArchive)
+        throw CommandError("--archive-url names the archive that --suggest-archive asks: give both, or neither.");
     LoadCatalogue();
     if (invocation.upgrade)
         RequireLoadedWhole();
@@ -175,7 +181,8 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
         if (saveError)
             for (CheckedLink& link : links) link.UpgradedTo.reset();
     }
-    const CheckTotals totals{all.size() - targets.size(), !limits.Insecure, limits.TimeoutMs};
+    CheckTotals totals{all.size() - targets.size(), !limits.Insecure, limits.TimeoutMs};
+    totals.ArchiveAsked = !limits.ArchiveUrl.empty();
     if (invocation.json)
         WriteCheckJson(out, links, totals);
     else

@@ -25,7 +25,10 @@ bool Suggested(const CheckedLink& link) { return link.Outcome.MovedPermanently()
 
 std::string NotFineLine(const CheckedLink& link, long timeoutMs)
 {
-    return LinkName(link) + " - " + Printable(link.Target.Url) + ": " + Printable(OutcomeText(link.Outcome, timeoutMs));
+    std::string line =
+        LinkName(link) + " - " + Printable(link.Target.Url) + ": " + Printable(OutcomeText(link.Outcome, timeoutMs));
+    if (link.Outcome.Archive.Asked) line += "\n  " + Printable(linkcheck::ArchivedCopyText(link.Outcome.Archive));
+    return line;
 }
 
 void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links, const CheckTotals& totals)
@@ -82,6 +85,15 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
                                : nlohmann::ordered_json(linkcheck::FailureName(outcome.What));
         entry["detail"] = outcome.Detail;
         entry["upgraded_to"] = link.UpgradedTo ? nlohmann::ordered_json(*link.UpgradedTo) : nlohmann::ordered_json();
+        if (totals.ArchiveAsked) {
+            const linkcheck::ArchivedCopy& copy = outcome.Archive;
+            const auto orNull = [](const std::string& text) {
+                return text.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+            };
+            entry["archived_url"] = orNull(copy.Url);
+            entry["archived_at"] = orNull(copy.At);
+            entry["archive_note"] = orNull(copy.Note);
+        }
         listed.push_back(std::move(entry));
     }
     const nlohmann::ordered_json document = {

@@ -23,10 +23,12 @@ struct CheckTotals {
     std::size_t LeftOut = 0;      // links of the catalogue the choice (--category, ...) left out
     bool CertificatesChecked = true;
     long TimeoutMs = 0;
+    bool ArchiveAsked = false;    // --suggest-archive: the links not fine were looked up in a web archive
 };
 
 // The line of one link that is not fine, without its end: "Category / Name -
-// URL: what happened", every part escaped as Printable does.
+// URL: what happened", every part escaped as Printable does; when a web
+// archive was asked for it, a second line, indented, says what it has.
 std::string NotFineLine(const CheckedLink& link, long timeoutMs);
 
 // What follows the lines of the links that are not fine: the links that
@@ -36,7 +38,9 @@ void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<Check
 
 // {"links": [{"category", "name", "address", "url", "fine", "result",
 // "status", "reason", "method", "tries", "redirected", "permanent",
-// "final_url", "failure", "detail", "upgraded_to"}...], "summary":
+// "final_url", "failure", "detail", "upgraded_to"; with ArchiveAsked also
+// "archived_url", "archived_at" (2020-01-02) and "archive_note", each null
+// when there is none}...], "summary":
 // {"checked", "fine", "not_fine", "moved_permanently", "upgraded",
 // "left_out", "certificates_checked"}}, the links in list order.
 void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals);

@@ -84,6 +84,18 @@ std::string CaFileValue(const std::string& value)
     return std::filesystem::absolute(value).string();
 }
 
+// --archive-url URL: an http or https address of printable characters,
+// to which the link's address is added as a query parameter.
+std::string ArchiveUrlValue(const std::string& value)
+{
+    const bool web = value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0;
+    const bool printable = std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7f; });
+    if (!web || !printable || value.find('#') != std::string::npos)
+        throw UsageError("--archive-url needs an http:// or https:// address without spaces or '#', not \"" + value +
+                         "\".");
+    return value;
+}
+
 constexpr OptionSpec DirOption{"--dir", true, [](Invocation& i, const std::string& v) { i.dir = v; }};
 constexpr OptionSpec JsonOption{"--json", false, [](Invocation& i, const std::string&) { i.json = true; }};
 constexpr OptionSpec Color1Option{"--color1", true, [](Invocation& i, const std::string& v) { i.color1 = ColorValue("--color1", v); }};
@@ -108,6 +120,10 @@ constexpr OptionSpec CategoryOption{"--category", true,
                                      [](Invocation& i, const std::string& v) { i.categories.push_back(v); }, true};
 constexpr OptionSpec InsecureOption{"--insecure", false, [](Invocation& i, const std::string&) { i.insecure = true; }};
 constexpr OptionSpec CaCertOption{"--cacert", true, [](Invocation& i, const std::string& v) { i.caFile = CaFileValue(v); }};
+constexpr OptionSpec SuggestArchiveOption{"--suggest-archive", false,
+                                          [](Invocation& i, const std::string&) { i.suggestArchive = true; }};
+constexpr OptionSpec ArchiveUrlOption{"--archive-url", true,
+                                      [](Invocation& i, const std::string& v) { i.archiveUrl = ArchiveUrlValue(v); }};
 
 } // namespace
 
@@ -128,7 +144,7 @@ const std::vector<CommandSpec>& CommandSpecs()
         {"export-bookmarks", Command::ExportBookmarks, FileUse::One, {}},
         {"check", Command::Check, FileUse::None,
          {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption, &RetriesOption, &AcceptOption, &IncludeOption,
-          &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption}},
+          &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption, &SuggestArchiveOption, &ArchiveUrlOption}},
         {"help", Command::Help, FileUse::Ignored, {}},
     };
     return commands;

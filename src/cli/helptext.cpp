@@ -72,6 +72,7 @@ Commands:
   check [--json] [--timeout SECONDS] [--retries N] [--jobs N] [--accept CODES]
         [--include REGEX]... [--exclude REGEX]... [--category NAME]...
         [--insecure] [--cacert FILE] [--upgrade]
+        [--suggest-archive [--archive-url URL]]
       Asks for every link over the network, at the address the page opens:
       HEAD, then GET after any answer to HEAD that is neither a success nor
       a redirect; redirects followed up to 10. A link is fine when it ends
@@ -100,6 +101,17 @@ Commands:
       --cacert    trust the certificates in FILE (PEM), for a private
                   certificate authority
       --json      every link's result as one JSON document, in list order
+      --suggest-archive
+                  ask a web archive for its closest copy of each link that
+                  is not fine, and print it below the link, with its date,
+                  or "no archived copy found"; in JSON, archived_url and
+                  archived_at. The archive learns the
+                  address of every link it is asked about; without this
+                  option no archive is asked.
+      --archive-url
+                  the archive's availability API, which gets the link's
+                  address as its url parameter (default
+                  https://archive.org/wayback/available)
       --upgrade   rewrite each http:// link that moved permanently (301, 308)
                   from port 80 to the same host on port 443 over https, with
                   the same path and query and no credentials added, when the

@@ -24,6 +24,9 @@ struct CheckLimits {
     bool Insecure = false;            // no certificate check
     std::string CaFile;               // certificates to trust (PEM); empty: the system's
     std::string UserAgent;
+    // The web archive's availability API asked for a copy of each link
+    // that is not fine (see archivedcopy.h); "": no archive is asked.
+    std::string ArchiveUrl;
     // While it points to true, the check starts nothing new, ends the
     // transfers under way and returns; what was not finished is Stopped.
     const std::atomic<bool>* Stop = nullptr;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "archivedcopy.h"
+
 namespace linkfold::linkcheck {
 
 struct CheckOutcome {
@@ -43,6 +45,7 @@ struct CheckOutcome {
     std::string FinalUrl;    // the address of the last request
     long GetStatus = 0;      // the status a GET at FinalUrl got (0: no GET was answered there)
     bool CertificatesChecked = true;  // false when the check was told not to (--insecure)
+    ArchivedCopy Archive;    // asked of a web archive for a link not fine (CheckLimits::ArchiveUrl)
 
     // It ends in success, after whatever redirects.
     bool Fine() const { return What == Failure::None && Accepted; }

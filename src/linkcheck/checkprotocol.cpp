@@ -37,14 +37,20 @@ const auto OutcomeFields = std::make_tuple(
     Field{"redirects", &CheckOutcome::Redirects}, Field{"permanent", &CheckOutcome::Permanent},
     Field{"first_target", &CheckOutcome::FirstTarget}, Field{"first_status", &CheckOutcome::FirstStatus},
     Field{"final_url", &CheckOutcome::FinalUrl}, Field{"get_status", &CheckOutcome::GetStatus},
-    Field{"certificates_checked", &CheckOutcome::CertificatesChecked});
+    Field{"certificates_checked", &CheckOutcome::CertificatesChecked},
+    Field{"archive", &CheckOutcome::Archive});
+
+const auto ArchiveFields = std::make_tuple(
+    Field{"asked", &ArchivedCopy::Asked}, Field{"url", &ArchivedCopy::Url}, Field{"at", &ArchivedCopy::At},
+    Field{"note", &ArchivedCopy::Note});
 
 const auto LimitFields = std::make_tuple(
     Field{"timeout_ms", &CheckLimits::TimeoutMs}, Field{"jobs", &CheckLimits::Jobs},
     Field{"per_host", &CheckLimits::PerHost}, Field{"max_redirects", &CheckLimits::MaxRedirects},
     Field{"retries", &CheckLimits::Retries}, Field{"backoff_ms", &CheckLimits::BackoffMs},
     Field{"accept", &CheckLimits::Accept}, Field{"insecure", &CheckLimits::Insecure},
-    Field{"ca_file", &CheckLimits::CaFile}, Field{"user_agent", &CheckLimits::UserAgent});
+    Field{"ca_file", &CheckLimits::CaFile}, Field{"user_agent", &CheckLimits::UserAgent},
+    Field{"archive_url", &CheckLimits::ArchiveUrl});
 
 // Text: a JSON string when it is UTF-8, otherwise its bytes in hex.
 Json ToJson(const std::string& text)
@@ -62,6 +68,7 @@ Json ToJson(long value) { return value; }
 Json ToJson(int value) { return value; }
 Json ToJson(bool value) { return value; }
 Json ToJson(CheckOutcome::Failure what) { return FailureName(what); }
+Json ToJson(const ArchivedCopy& copy);
 Json ToJson(const std::vector<StatusRange>& ranges)
 {
     Json list = Json::array();
@@ -120,6 +127,7 @@ void FromJson(const Json& json, CheckOutcome::Failure& what)
     if (!named) Refuse("a failure of no known name");
     what = *named;
 }
+void FromJson(const Json& json, ArchivedCopy& copy);
 void FromJson(const Json& json, std::vector<StatusRange>& ranges)
 {
     if (!json.is_array()) Refuse("statuses that are not a list");
@@ -155,6 +163,9 @@ void Decode(const Json& object, const Fields& fields, Struct& value)
     std::apply([&](const auto&... field) { (FromJson(Member(object, field.Name), value.*field.Pointer), ...); },
                fields);
 }
+
+Json ToJson(const ArchivedCopy& copy) { return Encoded(copy, ArchiveFields); }
+void FromJson(const Json& json, ArchivedCopy& copy) { Decode(json, ArchiveFields, copy); }
 
 const char* KindName(Resolution::Kind how)
 {

@@ -263,6 +263,8 @@ long HelperSilenceLimitMs(const CheckLimits& limits)
     double longest = (retries + 1.0) * timeout;
     for (int retry = 0; retry < retries && longest < Day; ++retry)
         longest += static_cast<double>(std::max(0L, limits.BackoffMs)) * static_cast<double>(1L << std::min(retry, 16));
+    // A link not fine is answered only once the archive has been asked too, as long again.
+    if (!limits.ArchiveUrl.empty()) longest *= 2;
     longest += timeout + 1000;
     return static_cast<long>(std::min(longest, Day));
 }

@@ -27,8 +27,9 @@ std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimit
                           const CheckedCallback& checked);
 
 // The longest the helper may say nothing during a check of these limits:
-// the longest one link can take (all its tries, the waits between them),
-// plus one time-out for looking up names and starting.
+// the longest one link can take (all its tries, the waits between them;
+// twice that when a web archive is asked after it), plus one time-out for
+// looking up names and starting.
 long HelperSilenceLimitMs(const CheckLimits& limits);
 
 } // namespace linkfold::linkcheck

@@ -72,6 +72,7 @@ struct LinkState {
     // The verdict is in (a success to HEAD); a GET asks whether the address
     // may replace the link's (see HttpsUpgrade).
     bool Confirming = false;
+    std::string Body;  // of a fetch: the last answer's
     // Where the answer that redirected to Url came from: what Url may reach.
     AddressScope RedirectedFrom = AddressScope::Public;
     std::vector<std::string> Visited;
@@ -89,6 +90,11 @@ struct Transfer {
     HeadSeen Head;
     std::size_t HeadBytes = 0;
     bool RetryAfterGiven = false;
+    // A fetch keeps the body, up to MostBody bytes (see FetchAddresses).
+    bool KeepBody = false;
+    std::size_t MostBody = 0;
+    std::string Body;
+    bool BodyTooLarge = false;
     std::string RetryAfter;  // the header's value as it came
     bool LocationGiven = false;
     // A request after a redirect may reach only what RedirectRefusal allows
@@ -136,8 +142,20 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     return size * count;
 }
 
-// The body is not wanted: a GET is stopped as soon as its answer's head is in.
-std::size_t OnBody(char*, std::size_t, std::size_t, void*) { return 0; }
+// A check wants no body: its GET is stopped as soon as its answer's head is
+// in. A fetch keeps it, and stops at the first byte beyond its bound.
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    if (!transfer->KeepBody) return 0;
+    const std::size_t bytes = size * count;
+    if (bytes > transfer->MostBody - transfer->Body.size()) {
+        transfer->BodyTooLarge = true;
+        return 0;
+    }
+    transfer->Body.append(data, bytes);
+    return bytes;
+}
 
 // The seconds a Retry-After asks for. A number of any length is read here,
 // up to the largest a long holds (libcurl reads none past 64 bits); a date
@@ -206,8 +224,9 @@ void WakeMulti(void* multi) { curl_multi_wakeup(static_cast<CURLM*>(multi)); }
 
 class Checker {
 public:
-    Checker(const std::vector<std::string>& urls, const CheckLimits& limits, const CheckProgress& progress)
-        : limits_(limits), progress_(progress), multi_(NewMulti())
+    Checker(const std::vector<std::string>& urls, const CheckLimits& limits, const CheckProgress& progress,
+            const FetchProgress& fetched = {}, std::size_t mostBody = 0)
+        : limits_(limits), progress_(progress), fetched_(fetched), mostBody_(mostBody), multi_(NewMulti())
     {
         lookups_.emplace(WakeMulti, multi_);
         curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(limits_.Jobs));
@@ -217,6 +236,7 @@ public:
             links_[i].Url = urls[i];
             links_[i].Visited.push_back(urls[i]);
             links_[i].RetriesLeft = limits_.Retries;
+            links_[i].Get = Fetching();
             links_[i].Outcome.CertificatesChecked = !limits_.Insecure;
             waiting_.push_back(i);
         }
@@ -263,6 +283,8 @@ public:
     }
 
 private:
+    bool Fetching() const { return static_cast<bool>(fetched_); }
+
     static CURLM* NewMulti()
     {
         InitialiseCurlOnce();
@@ -288,6 +310,7 @@ private:
         ++done_;
         links_[link].Done = true;
         if (progress_) progress_(static_cast<int>(done_), link, links_[link].Outcome);
+        if (fetched_) fetched_(link, links_[link].Outcome, links_[link].Body);
     }
 
     void Fail(std::size_t link, F what, std::string detail)
@@ -412,6 +435,8 @@ private:
         if (!easy) return EndTry(link, F::Other, "cannot start a request");
         transfer->Judged = state.Outcome.Redirects > 0;
         transfer->From = state.RedirectedFrom;
+        transfer->KeepBody = Fetching();
+        transfer->MostBody = mostBody_;
         curl_easy_setopt(easy, CURLOPT_URL, state.Url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(easy, CURLOPT_NOBODY, state.Get ? 0L : 1L);
@@ -423,6 +448,7 @@ private:
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OnOpenSocket);
         curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, OnPrerequest);
@@ -521,6 +547,11 @@ private:
             return;
         }
         outcome.Accepted = accepted;
+        if (Fetching()) {
+            if (transfer.BodyTooLarge)
+                return Fail(link, F::Other, "an answer larger than " + std::to_string(mostBody_) + " bytes");
+            state.Body = std::move(transfer.Body);
+        }
         if (!state.Get && accepted && WorthAGet(state, status)) {
             state.Get = state.Confirming = true;
             waiting_.push_front(link);
@@ -549,12 +580,14 @@ private:
         state.RedirectedFrom = from;
         state.RouteOfUrl.reset();
         state.Visited.push_back(target);
-        state.Get = false;
+        state.Get = Fetching();
         waiting_.push_front(link);
     }
 
     CheckLimits limits_;
     CheckProgress progress_;
+    FetchProgress fetched_;
+    std::size_t mostBody_ = 0;
     CURLM* multi_ = nullptr;
     std::optional<NameLookups> lookups_;
     std::vector<LinkState> links_;
@@ -572,6 +605,14 @@ std::vector<CheckOutcome> CheckAddresses(const std::vector<std::string>& urls, c
     if (urls.empty()) return {};
     Checker checker(urls, limits, progress);
     return checker.Run();
+}
+
+void FetchAddresses(const std::vector<std::string>& urls, const CheckLimits& limits, std::size_t mostBodyBytes,
+                    const FetchProgress& fetched)
+{
+    if (urls.empty()) return;
+    Checker checker(urls, limits, {}, fetched, mostBodyBytes);
+    checker.Run();
 }
 
 } // namespace linkfold::linkcheck

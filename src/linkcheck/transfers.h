@@ -26,4 +26,14 @@ using CheckProgress = std::function<void(int done, std::size_t index, const Chec
 std::vector<CheckOutcome> CheckAddresses(const std::vector<std::string>& urls, const CheckLimits& limits,
                                          const CheckProgress& progress = {});
 
+// Called on the caller's thread once per address fetched: its position in
+// the urls given, its outcome and the body of its last answer.
+using FetchProgress = std::function<void(std::size_t index, const CheckOutcome& finished, const std::string& body)>;
+
+// Asks every address with GET, with the time limits, caps, user agent and
+// redirect rules of a check, and keeps the body of the last answer, at most
+// mostBodyBytes of it: a larger one fails the address as Failure::Other.
+void FetchAddresses(const std::vector<std::string>& urls, const CheckLimits& limits, std::size_t mostBodyBytes,
+                    const FetchProgress& fetched);
+
 } // namespace linkfold::linkcheck

@@ -1,5 +1,6 @@
 #include "ui/linkcheckdialog.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "catalogue/readablecatalogue.h"
+#include "linkcheck/archivedcopy.h"
 #include "linkcheck/outcomewords.h"
 #include "linkcheck/useragent.h"
 #include "ui/linkcheckrun.h"
@@ -95,9 +97,12 @@ void LinkCheckDialog::CreateControls()
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setAutoDefault(false);
+    CreateArchiveControls();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHttps);
+    buttons->addWidget(chkArchive);
+    buttons->addWidget(btnArchive);
     buttons->addStretch(1);
     buttons->addWidget(btnStop);
     buttons->addWidget(btnClose);
@@ -128,7 +133,12 @@ void LinkCheckDialog::StartCheck()
     offers_.clear();
     lstResults->clear();
     ShowOffer();
-    const linkcheck::CheckLimits limits = WindowCheckLimits();
+    linkcheck::CheckLimits limits = WindowCheckLimits();
+    archiveAsked_ = chkArchive->isChecked();
+    limits.ArchiveUrl = archiveAsked_ ? WindowArchiveUrl() : std::string();
+    archived_.assign(targets_.size(), {});
+    chkArchive->setEnabled(false);
+    ShowArchiveOffer();
     timeoutMs_ = limits.TimeoutMs;
     prgChecked->setRange(0, std::max<int>(1, static_cast<int>(targets_.size())));
     prgChecked->setValue(0);
@@ -170,8 +180,10 @@ void LinkCheckDialog::LinkChecked(const linkcheck::CheckedAddress& checked)
     // the command line suggests it.
     if (outcome.Fine() && !https && !outcome.MovedPermanently()) return;
 
-    auto* row = new QTreeWidgetItem({Text(target.Category), Text(target.Name), Text(target.Url),
-                                     Text(linkcheck::OutcomeText(outcome, timeoutMs_))});
+    archived_.at(index) = outcome.Archive;
+    std::string what = linkcheck::OutcomeText(outcome, timeoutMs_);
+    if (outcome.Archive.Asked) what += "; " + linkcheck::ArchivedCopyText(outcome.Archive);
+    auto* row = new QTreeWidgetItem({Text(target.Category), Text(target.Name), Text(target.Url), Text(what)});
     row->setData(CategoryColumn, Qt::UserRole, static_cast<int>(index));
     for (int column = CategoryColumn; column <= WhatColumn; ++column) row->setToolTip(column, row->text(column));
     lstResults->addTopLevelItem(row);
@@ -182,6 +194,7 @@ void LinkCheckDialog::LinkChecked(const linkcheck::CheckedAddress& checked)
 void LinkCheckDialog::CheckEnded(const QString& failure)
 {
     btnStop->setEnabled(false);
+    chkArchive->setEnabled(true);
     if (failure.isEmpty())
         lblStatus->setText((checked_ < static_cast<int>(targets_.size()) ? QStringLiteral("Stopped. ") : QString()) +
                            Summary());

@@ -19,6 +19,7 @@
 #include "linkcheck/checkprotocol.h"
 #include "linkcheck/checktargets.h"
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -36,6 +37,19 @@ struct HttpsUpgradeChoice {
     std::string Checked;
     std::string Upgrade;
 };
+
+// A web archive's copy chosen for a link in place of its address: the
+// link's EntTable slot, the address it held when it was checked, and the
+// copy's address (both UTF-8).
+struct ArchivedCopyChoice {
+    std::int32_t Slot = 0;
+    std::string Checked;
+    std::string Archived;
+};
+
+// The availability API the window asks when the person wants archived
+// copies suggested (the command line's default). Tests name a loopback one.
+std::string& WindowArchiveUrl();
 
 // How the window checks: the command line's time-out per link, connections
 // in all and per host, redirects and user agent. Tests shorten the time-out.
@@ -61,12 +75,23 @@ public:
     QProgressBar* prgChecked;    // "Checked n of N"
     QTreeWidget* lstResults;     // category, name, address, what happened
     QPushButton* btnHttps;       // "Use https for n links", shown while some can
+    // "Suggest archived copies": unchecked until the person asks, since the
+    // archive learns each address it is asked about. Ticked while no check
+    // runs, it checks again with suggestions.
+    QCheckBox* chkArchive;
+    QPushButton* btnArchive;     // "Use the archived copy" of the selected result, shown with suggestions
     QPushButton* btnStop;
     QPushButton* btnClose;
 
     void btnStopClick();
     void btnHttpsClick();
     void lstResultsDoubleClick(QTreeWidgetItem* item);
+    void chkArchiveClick();
+    void btnArchiveClick();
+
+    // The answer to ArchivedCopyChosen: "" when the link took the copy,
+    // otherwise why not.
+    void ArchivedCopyApplied(const std::string& problem);
 
     // The answer to UpgradesChosen: for each choice, in its order, "" when
     // the link took the address, otherwise why not. The dialog says how
@@ -80,6 +105,9 @@ signals:
     // "Use https": the verified addresses offered so far are to be used.
     // The owner answers with UpgradesApplied.
     void UpgradesChosen(const std::vector<HttpsUpgradeChoice>& chosen);
+    // "Use the archived copy": the selected result's copy is to replace its
+    // link's address. The owner answers with ArchivedCopyApplied.
+    void ArchivedCopyChosen(const ArchivedCopyChoice& chosen);
 
 public slots:
     // Esc, the close box and "Close": the check stops.
@@ -93,6 +121,10 @@ private:
     void LinkChecked(const linkcheck::CheckedAddress& checked);
     void CheckEnded(const QString& failure);
     void ShowOffer();
+    void CreateArchiveControls();
+    void ShowArchiveOffer();
+    // The selected result's link, or -1.
+    int SelectedIndex() const;
     QString Summary() const;
 
     struct Offer {
@@ -109,6 +141,9 @@ private:
     int moved_ = 0;  // of the fine ones: moved permanently
     std::vector<Offer> offers_;
     std::vector<Offer> chosen_;  // given with the last UpgradesChosen
+    bool archiveAsked_ = false;  // the check under way or last made asks the archive
+    std::vector<linkcheck::ArchivedCopy> archived_;  // by the link's index; taken ones cleared
+    int archiveChosen_ = -1;     // the link given with the last ArchivedCopyChosen
 };
 
 } // namespace linkfold

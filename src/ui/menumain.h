@@ -23,6 +23,7 @@ namespace linkfold {
 class LfListBox;
 class LinkCheckDialog;
 struct HttpsUpgradeChoice;
+struct ArchivedCopyChoice;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -109,6 +110,9 @@ public:
     // otherwise why not.
     void ShowCheckedLink(std::int32_t slot, const QString& category, const QString& name);
     std::vector<std::string> UseHttpsUpgrades(const std::vector<HttpsUpgradeChoice>& chosen);
+    // A web archive's copy of a link in place of its address, like an Edit
+    // of the address: "" when the link took it, otherwise why not.
+    std::string UseArchivedCopy(const ArchivedCopyChoice& chosen);
 
     // The Info message, with its two CR characters between the sentences.
     static QString InfoText();

@@ -56,6 +56,10 @@ LinkCheckDialog& LinkCheckDialogOf(TfrmMain& main)
                    [&main, dialog](const std::vector<HttpsUpgradeChoice>& chosen) {
                        dialog->UpgradesApplied(main.UseHttpsUpgrades(chosen));
                    });
+    ConnectGuarded(dialog, &LinkCheckDialog::ArchivedCopyChosen, &main,
+                   [&main, dialog](const ArchivedCopyChoice& chosen) {
+                       dialog->ArchivedCopyApplied(main.UseArchivedCopy(chosen));
+                   });
     return *dialog;
 }
 
@@ -89,6 +93,20 @@ std::vector<std::string> TfrmMain::UseHttpsUpgrades(const std::vector<HttpsUpgra
         if (selected < lstEntry->Count()) lstEntry->SetItemIndex(selected);
     }
     return problems;
+}
+
+std::string TfrmMain::UseArchivedCopy(const ArchivedCopyChoice& chosen)
+{
+    std::string problem = linkfold::UseArchivedCopy(chosen.Slot, chosen.Checked, chosen.Archived);
+    if (!problem.empty()) return problem;
+    // Like an Edit: the recovery record takes the change, the link list shows it.
+    CatalogueChanged();
+    if (lstCategory->ItemIndex() >= 0) {
+        const int selected = lstEntry->ItemIndex();
+        FillEntryList(SelectedCatID());
+        if (selected < lstEntry->Count()) lstEntry->SetItemIndex(selected);
+    }
+    return problem;
 }
 
 // The page as Build Menu last wrote it, in the data folder; nothing is written.

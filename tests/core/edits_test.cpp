@@ -195,5 +195,36 @@ TEST_F(EditsTest, ACheckedUpgradeIsWrittenOnlyOverTheAddressThatWasChecked)
     }
 }
 
+// An archived copy is kept as the link dialog keeps an address: https
+// whole, http without the scheme the page puts in front.
+TEST_F(EditsTest, AnArchivedCopyIsKeptAsTheLinkDialogKeepsAnAddress)
+{
+    const std::string copy = "archive.test/web/20200102030405/http://site.test/a";
+    const std::string unkept = "it is no address a link can keep";
+    const struct {
+        const char* what;
+        std::string checked, archived, problem, stored;  // stored: slot 1's address after
+    } cases[] = {
+        {"https", "site.test/a", "https://" + copy, "", "https://" + copy},
+        {"https in capitals", "site.test/a", "HTTPS://" + copy, "", "https://" + copy},
+        {"http", "site.test/a", "http://" + copy, "", copy},
+        {"http in capitals", "site.test/a", "HTTP://" + copy, "", copy},
+        {"http naming https", "site.test/a", "http://https://" + copy, unkept, "site.test/a"},
+        {"another scheme", "site.test/a", "ftp://" + copy, unkept, "site.test/a"},
+        {"no scheme", "site.test/a", copy, unkept, "site.test/a"},
+        {"edited since", "site.test/old", "https://" + copy, "it changed since the check", "site.test/a"},
+        {"too long", "site.test/a", "https://" + copy + std::string(255, 'x'), "it is longer than 255 bytes",
+         "site.test/a"},
+    };
+    for (const auto& c : cases) {
+        ResetCatalogue();
+        AddCategory(1, "Web");
+        AddEntry(1, "a", "site.test/a");
+        EXPECT_EQ(UseArchivedCopy(1, c.checked, c.archived), c.problem) << c.what;
+        EXPECT_EQ(EntTable[1].URL.View(), c.stored) << c.what;
+        EXPECT_EQ(CheckInvariants(), "") << c.what;
+    }
+}
+
 } // namespace
 } // namespace linkfold

@@ -60,8 +60,15 @@ TEST(LinkAddress, ATypedAddressIsKeptAsThePageWillOpenItOrRefusedWithItsReason)
         {"", Empty, ""},
         {"HTTPS://LOUD.EXAMPLE/", Kept, "https://LOUD.EXAMPLE/"},
         {"hTtPs://mixed.example/?q=HTTPS://x", Kept, "https://mixed.example/?q=HTTPS://x"},
+        // "http://" is refused where it begins the address, after any spaces;
+        // inside one (an archived copy's address) it is part of the address.
         {"http://example.org", TypedHttp, ""},
-        {"a.com/?u=hTTp://b", TypedHttp, ""},
+        {" \t http://example.org", TypedHttp, ""},
+        {"HTTP://LOUD.EXAMPLE/", TypedHttp, ""},
+        {"a.com/?u=hTTp://b", Kept, "a.com/?u=hTTp://b"},
+        {"https://archive.example/web/20200102030405/http://example.org/", Kept,
+         "https://archive.example/web/20200102030405/http://example.org/"},
+        {"archive.example/web/2020/HTTP://example.org/", Kept, "archive.example/web/2020/HTTP://example.org/"},
         {"ftp://files.example/", OtherScheme, ""},
         {"mailto:me@example.org", OtherScheme, ""},
         {"https:secure.example", OtherScheme, ""},

@@ -55,6 +55,8 @@ CheckOutcome EveryFieldSet(F what, int n)
     outcome.FirstStatus = 301;
     outcome.FinalUrl = Addresses[static_cast<std::size_t>(n + 1) % Addresses.size()];
     outcome.CertificatesChecked = n % 2 == 1;
+    outcome.Archive = {n % 2 == 0, Addresses[static_cast<std::size_t>(n + 2) % Addresses.size()], "2020-01-02",
+                       "the archive did not answer: \xff"};
     return outcome;
 }
 
@@ -80,6 +82,7 @@ TEST(CheckProtocol, RequestsAreReadBackWhole)
     changed.Insecure = true;
     changed.CaFile = "/home/José/証明書 \xff.pem";
     changed.UserAgent = "Linkfold/1.0.0 (link check)";
+    changed.ArchiveUrl = "https://archive.example/available?from=пример";
     const NameRules names = {
         {"bücher.example", {Resolution::Kind::Address, "::1", {{"80", "8080"}, {"443", "45678"}}}},
         {"*.испытание", {Resolution::Kind::Address, "127.0.0.2", {}}},
@@ -182,6 +185,9 @@ TEST(CheckProtocol, RefusesWhatIsNotOneOfItsMessages)
         checked("reason", nlohmann::json{{"hex", "4g"}}),
         checked("reason", nlohmann::json{{"hex", "414"}}),
         checked("reason", nlohmann::json{{"bytes", "41"}}),
+        checked("archive", missing),
+        checked("archive", nlohmann::json{{"asked", true}, {"url", ""}, {"at", ""}}),
+        checked("archive", "https://archive.example/"),
         R"({"checked": 1, "https_upgrade": ""})",
         R"({"failed": 3})",
     };

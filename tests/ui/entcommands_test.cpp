@@ -87,7 +87,7 @@ TEST_F(EntryCommandsTest, TheDialogChecksNameThenAddressThenCharacters)
         {"", "example.org", empty, "edtEnt"},
         {"n", "", noURL, "edtURL"},
         {"n", "http://example.org", scheme, "edtURL"},
-        {"n", "a.com/?u=http://b", scheme, "edtURL"},
+        {"n", "a.com/?u=http://b", {}, nullptr},
         {"\xce\xa9", "http://example.org", scheme, "edtURL"},
         {"n", "HTTP://x", scheme, "edtURL"},
         {"n", "https://x", {}, nullptr},

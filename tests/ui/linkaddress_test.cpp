@@ -33,11 +33,15 @@ TEST_F(LinkAddressTest, TheDialogKeepsWebAddressesWholeAndRefusesOthers)
         {"https://Host.example/Path", "https://Host.example/Path", {}},
         {"HTTPS://LOUD.EXAMPLE/", "https://LOUD.EXAMPLE/", {}},
         {"hTtPs://mixed.example/?q=HTTPS://x", "https://mixed.example/?q=HTTPS://x", {}},
-        // "http://" in any case, anywhere.
+        // "http://" in any case where it begins the address, after any spaces;
+        // inside an address (an archived copy's) it is kept.
         {"http://example.org", nullptr, typedHttp},
         {"HTTP://host/", nullptr, typedHttp},
         {" Http://host/ ", nullptr, typedHttp},
-        {"a.com/?u=hTTp://b", nullptr, typedHttp},
+        {"a.com/?u=hTTp://b", "a.com/?u=hTTp://b", {}},
+        {"https://archive.example/web/20200102030405/http://example.org/",
+         "https://archive.example/web/20200102030405/http://example.org/", {}},
+        {" archive.example/web/2020/HTTP://example.org/", "archive.example/web/2020/HTTP://example.org/", {}},
         // Other schemes.
         {"ftp://files.example/", nullptr, notWeb},
         {"FTP://files.example/", nullptr, notWeb},

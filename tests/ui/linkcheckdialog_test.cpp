@@ -3,12 +3,14 @@
 // window, the https offer, and the button's state as links come and go; and
 // helper programs the test writes, that answer as they please, crash, hang,
 // write garbage or are missing.
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -586,6 +588,101 @@ TEST_F(FakeHelperTest, StopEndsAHelperThatIgnoresTheRequestToEnd)
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
     ExpectTheWindowToWorkOn();
+}
+
+} // namespace
+} // namespace linkfold::test
+
+namespace linkfold::test {
+namespace {
+
+// Archived copies: no archive is asked until the person ticks "Suggest
+// archived copies"; then each link not fine is looked up in a fake archive
+// on 127.0.0.1, and one with a copy can take it, like an Edit.
+class ArchiveOfferTest : public VerifyTest {
+protected:
+    void SetUp() override
+    {
+        VerifyTest::SetUp();
+        savedArchive_ = WindowArchiveUrl();
+        WindowArchiveUrl() = "http://127.0.0.1:" + std::to_string(archive_.Port()) + "/available";
+    }
+    void TearDown() override
+    {
+        VerifyTest::TearDown();
+        WindowArchiveUrl() = savedArchive_;
+    }
+
+    std::string savedArchive_;
+    std::atomic<int> asked_{0};
+    Site archive_{[this](const httplib::Request& request, httplib::Response& response) {
+        ++asked_;
+        const std::string url = request.get_param_value("url");
+        if (url.find("/missing") == std::string::npos) {
+            response.set_content(R"({"archived_snapshots": {}})", "application/json");
+            return;
+        }
+        response.set_content(R"({"archived_snapshots": {"closest": {"available": true, "url": )"
+                             R"("https://archive.test/web/20200102030405/)" +
+                                 url + R"(", "timestamp": "20200102030405"}}})",
+                             "application/json");
+    }};
+};
+
+TEST_F(ArchiveOfferTest, OffersTheArchivedCopyOnlyWhenAskedAndAppliesItLikeAnEdit)
+{
+    const std::string at = site.At("site.test");
+    WriteCatalogue({{"Web", {"Gone " + at + "/missing", "Lost " + at + "/lost", "Fine " + at + "/ok"}}});
+    const std::string filesBefore = ReadBytes("category.dat") + ReadBytes("entry.dat");
+    Start();
+    VerifyToTheEnd();
+    EXPECT_FALSE(Dialog().chkArchive->isChecked());
+    EXPECT_FALSE(Dialog().btnArchive->isVisible());
+    ASSERT_NE(Row("Gone"), nullptr);
+    EXPECT_EQ(Row("Gone")->text(3), "404 Not Found");
+    EXPECT_EQ(asked_, 0);
+
+    // Ticked, the box checks again with suggestions: the two links not fine are looked up.
+    Dialog().chkArchive->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Dialog().Running(); }, 60000)) << "the check never ended";
+    QApplication::processEvents();
+    EXPECT_EQ(asked_, 2);
+    const std::string copy = "https://archive.test/web/20200102030405/http://" + at + "/missing";
+    ASSERT_NE(Row("Gone"), nullptr);
+    EXPECT_EQ(Row("Gone")->text(3).toStdString(), "404 Not Found; archived copy: " + copy + " (2020-01-02)");
+    EXPECT_EQ(Row("Lost")->text(3), "404 Not Found; no archived copy found");
+    ASSERT_TRUE(Dialog().btnArchive->isVisible());
+    Dialog().lstResults->setCurrentItem(Row("Lost"));
+    EXPECT_FALSE(Dialog().btnArchive->isEnabled());
+    Dialog().lstResults->setCurrentItem(Row("Gone"));
+    ASSERT_TRUE(Dialog().btnArchive->isEnabled());
+
+    messages.Forget();
+    Dialog().btnArchive->click();
+    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_EQ(Addresses()["Gone"], copy);
+    EXPECT_EQ(Addresses()["Lost"], at + "/lost");
+    EXPECT_FALSE(Dialog().btnArchive->isEnabled());
+    EXPECT_EQ(Dialog().lblStatus->text(),
+              "Web / Gone now uses its archived copy: \"Build Menu\" puts it on the page, \"Exit\" saves it.");
+
+    // Edit shows it and keeps it, the address inside it and all.
+    DoubleClick(Row("Gone"));
+    QString shown;
+    modal.Expect([&](LfForm& form) {
+        shown = frment->edtURL->text();
+        TypeLink("Gone", QString::fromStdString(copy))(form);
+    });
+    window->btnEditEnt->click();
+    EXPECT_EQ(shown.toStdString(), copy);
+    EXPECT_TRUE(messages.Shown().empty());
+
+    // Like an edit: the data files do not hold it until Exit.
+    EXPECT_EQ(ReadBytes("category.dat") + ReadBytes("entry.dat"), filesBefore);
+    window->btnExit->click();
+    NewWindow();
+    Start();
+    EXPECT_EQ(Addresses()["Gone"], copy);
 }
 
 } // namespace

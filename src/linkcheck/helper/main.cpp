@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "linkcheck/archivelookup.h"
 #include "linkcheck/checkprotocol.h"
 #include "linkcheck/httpsupgrade.h"
 #include "linkcheck/nameresolution.h"
@@ -21,9 +24,11 @@ using namespace linkfold::linkcheck;
 // The largest request taken: far above 400 addresses of 255 bytes each.
 constexpr std::size_t MostRequestBytes = 16 << 20;
 
-// Each line goes out whole as soon as it is written.
+// Each line goes out whole as soon as it is written, from whichever thread.
 void Say(const std::string& line)
 {
+    static std::mutex saying;
+    const std::lock_guard<std::mutex> guard(saying);
     if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) std::exit(3);
 }
 
@@ -54,8 +59,20 @@ int main(int argc, char**)
         return Refuse(std::string("not a request of this version of linkfold-check: ") + error.what());
     }
     SetNameResolution(request.Names);
+    // A link not fine waits for the archive's answer, when one is asked
+    // for; the archive is asked on a thread of its own while the check goes on.
+    std::vector<CheckOutcome> held(request.Urls.size());
     try {
+        ArchiveAsker archive(request.Limits, [&](std::size_t index, const ArchivedCopy& copy) {
+            held[index].Archive = copy;
+            Say(CheckedLine({index, held[index], ""}));
+        });
         CheckAddresses(request.Urls, request.Limits, [&](int, std::size_t index, const CheckOutcome& outcome) {
+            if (WantsArchivedCopy(request.Limits, outcome)) {
+                held[index] = outcome;
+                archive.Ask(index, request.Urls[index]);
+                return;
+            }
             const CheckTarget target{{}, {}, {}, request.Urls[index], 0};
             Say(CheckedLine({index, outcome, HttpsUpgrade(target, outcome).value_or("")}));
         });
