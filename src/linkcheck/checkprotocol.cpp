@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::json;
 
 // Changed whenever a message changes in a way the other side cannot read.
-constexpr int ProtocolVersion = 1;
+constexpr int ProtocolVersion = 2;
 
 [[noreturn]] void Refuse(const std::string& why) { throw ProtocolError(why); }
 
@@ -37,7 +37,8 @@ const auto OutcomeFields = std::make_tuple(
     Field{"redirects", &CheckOutcome::Redirects}, Field{"permanent", &CheckOutcome::Permanent},
     Field{"first_target", &CheckOutcome::FirstTarget}, Field{"first_status", &CheckOutcome::FirstStatus},
     Field{"final_url", &CheckOutcome::FinalUrl}, Field{"get_status", &CheckOutcome::GetStatus},
-    Field{"certificates_checked", &CheckOutcome::CertificatesChecked});
+    Field{"certificates_checked", &CheckOutcome::CertificatesChecked},
+    Field{"refusal", &CheckOutcome::Refusal});
 
 const auto LimitFields = std::make_tuple(
     Field{"timeout_ms", &CheckLimits::TimeoutMs}, Field{"jobs", &CheckLimits::Jobs},
@@ -62,6 +63,7 @@ Json ToJson(long value) { return value; }
 Json ToJson(int value) { return value; }
 Json ToJson(bool value) { return value; }
 Json ToJson(CheckOutcome::Failure what) { return FailureName(what); }
+Json ToJson(CheckRefusal refusal) { return RefusalName(refusal); }
 Json ToJson(const std::vector<StatusRange>& ranges)
 {
     Json list = Json::array();
@@ -119,6 +121,13 @@ void FromJson(const Json& json, CheckOutcome::Failure& what)
         json.is_string() ? FailureNamed(json.get_ref<const std::string&>()) : std::nullopt;
     if (!named) Refuse("a failure of no known name");
     what = *named;
+}
+void FromJson(const Json& json, CheckRefusal& refusal)
+{
+    const std::optional<CheckRefusal> named =
+        json.is_string() ? RefusalNamed(json.get_ref<const std::string&>()) : std::nullopt;
+    if (!named) Refuse("a refusal of no known name");
+    refusal = *named;
 }
 void FromJson(const Json& json, std::vector<StatusRange>& ranges)
 {

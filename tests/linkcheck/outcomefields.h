@@ -12,7 +12,8 @@ namespace linkfold::test {
 inline auto FieldsOf(const linkcheck::CheckOutcome& o)
 {
     return std::tie(o.What, o.Status, o.Reason, o.Accepted, o.RetryAfter, o.Method, o.Detail, o.Tries, o.Redirects,
-                    o.Permanent, o.FirstTarget, o.FirstStatus, o.FinalUrl, o.GetStatus, o.CertificatesChecked);
+                    o.Permanent, o.FirstTarget, o.FirstStatus, o.FinalUrl, o.GetStatus, o.CertificatesChecked,
+                    o.Refusal);
 }
 
 inline auto FieldsOf(const linkcheck::CheckLimits& l)
