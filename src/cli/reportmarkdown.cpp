@@ -27,8 +27,10 @@ std::string MarkdownText(std::string_view text)
 // one that cannot be opened that way as text.
 std::string MarkdownAddress(std::string_view address)
 {
-    if (OpenableAddress(address)) return "<" + std::string(address) + ">";
-    return MarkdownText(address);
+    if (!OpenableAddress(address)) return MarkdownText(address);
+    std::string link = "<";
+    link.append(address);
+    return link += '>';
 }
 
 std::string LinkItem(const CheckedLink& link, long timeoutMs)

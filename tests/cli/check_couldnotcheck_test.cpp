@@ -67,23 +67,23 @@ TEST_F(CheckCouldNotCheck, ToldApartFromLinksThatAreNotFine)
         const char* Refusal;  // nullptr: none
         const char* Result;
     };
-    const Case cases[] = {
-        {"Login", "/login", "could-not-check", "login-asked",
-         "could not check: the site asks for a login (401 Unauthorized); a browser may still open it"},
-        {"Forbidden", "/forbidden", "could-not-check", "refused",
-         "could not check: the site refuses automated checks (403 Forbidden); a browser may still open it"},
+    const Case cases[] = {  // in list order
+        {"Busy", "/busy", "fine", nullptr, "200 OK"},
         {"Challenge", "/challenge", "could-not-check", "bot-wall",
          "could not check: the site answered with a challenge for automated clients (403 Forbidden); a browser may "
          "still open it"},
         {"Challenge503", "/challenge503", "could-not-check", "bot-wall",
          "could not check: the site answered with a challenge for automated clients (503 Service Unavailable); a "
          "browser may still open it"},
+        {"Forbidden", "/forbidden", "could-not-check", "refused",
+         "could not check: the site refuses automated checks (403 Forbidden); a browser may still open it"},
+        {"Login", "/login", "could-not-check", "login-asked",
+         "could not check: the site asks for a login (401 Unauthorized); a browser may still open it"},
+        {"Missing", "/missing", "not-fine", nullptr, "404 Not Found"},
+        {"Ok", "/ok", "fine", nullptr, "200 OK"},
         {"Slowdown", "/slowdown", "could-not-check", "too-many-requests",
          "could not check: the site turned the check away as too many requests (429 Too Many Requests, asked "
          "to wait 0 s, tried 2 times); a browser may still open it"},
-        {"Busy", "/busy", "fine", nullptr, "200 OK"},
-        {"Missing", "/missing", "not-fine", nullptr, "404 Not Found"},
-        {"Ok", "/ok", "fine", nullptr, "200 OK"},
     };
     std::vector<std::pair<std::string, std::string>> links;
     for (const Case& c : cases) links.emplace_back(c.Name, At(c.Path));
@@ -100,6 +100,8 @@ TEST_F(CheckCouldNotCheck, ToldApartFromLinksThatAreNotFine)
         EXPECT_EQ(link["refusal"], c.Refusal ? Json(c.Refusal) : Json());
         EXPECT_EQ(link["result"], c.Result);
     }
+    EXPECT_EQ(LinkNamed(document, "Busy")["tries"], 2);  // fine once the 429 was over
+    EXPECT_EQ(LinkNamed(document, "Slowdown")["tries"], 2);
     EXPECT_EQ(document["summary"]["not_fine"], 1);
     EXPECT_EQ(document["summary"]["could_not_check"], 5);
     EXPECT_EQ(document["summary"]["fine"], 2);

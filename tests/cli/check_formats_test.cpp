@@ -59,10 +59,12 @@ protected:
         // Names as the catalogue keeps them: Windows-1252 bytes.
         WriteCatalogue({{"Caf\xe9 <b>menu</b>", site_.At("site.test") + "/ok"},
                         {"<script>alert(\"x\")</script>", site_.At("site.test") + "/missing"},
-                        {"O'Brien & \"Co\" *x* [y](z)", site_.At("site.test") + "/head403"}});
+                        {"O'Brien & \"Co\" *x* [y](z)", site_.At("site.test") + "/head403"},
+                        {"Members", members_.At("site.test") + "/"}});
         origin_ = "http://" + site_.At("site.test");
     }
     std::string origin_;
+    Site members_{[](const httplib::Request&, httplib::Response& response) { response.status = 401; }};
 };
 
 TEST_F(CheckFormats, HtmlIsOnePageWithEveryLinkToOpenUnderItsVerdict)
@@ -77,13 +79,18 @@ TEST_F(CheckFormats, HtmlIsOnePageWithEveryLinkToOpenUnderItsVerdict)
                                        "section", "table", "tr", "th", "td", "a"};
     for (const std::string& element : report.Elements) EXPECT_TRUE(own.count(element)) << element;
     EXPECT_EQ(result.Out.find("src="), std::string::npos);
-    EXPECT_EQ(report.LinkHeadings, (std::map<std::string, std::string>{{origin_ + "/ok", "Fine (2)"},
-                                                                        {origin_ + "/head403", "Fine (2)"},
-                                                                        {origin_ + "/missing", "Not fine (1)"}}));
+    EXPECT_EQ(report.LinkHeadings, (std::map<std::string, std::string>{
+                                       {origin_ + "/ok", "Fine (2)"},
+                                       {origin_ + "/head403", "Fine (2)"},
+                                       {origin_ + "/missing", "Not fine (1)"},
+                                       {"http://" + members_.At("site.test") + "/", "Could not check (1)"}}));
     for (const char* name : {"Café <b>menu</b>", "<script>alert(\"x\")</script>", "O'Brien & \"Co\" *x* [y](z)"})
         EXPECT_NE(report.Words.find(name), std::string::npos) << name;
-    EXPECT_NE(report.Words.find("Checked 3 links: 2 fine, 1 not fine."), std::string::npos);
-    EXPECT_EQ(result.Err, "Checked 3 links: 2 fine, 1 not fine.\n");
+    EXPECT_NE(report.Words.find("Checked 4 links: 2 fine, 1 not fine, 1 could not check."), std::string::npos);
+    EXPECT_NE(report.Words.find("could not check: the site asks for a login (401 Unauthorized); a browser may "
+                                "still open it"),
+              std::string::npos);
+    EXPECT_EQ(result.Err, "Checked 4 links: 2 fine, 1 not fine, 1 could not check.\n");
 }
 
 TEST_F(CheckFormats, MarkdownEscapesNamesAndGivesAddressesAsLinks)
@@ -91,15 +98,20 @@ TEST_F(CheckFormats, MarkdownEscapesNamesAndGivesAddressesAsLinks)
     const CliResult result = RunCli({"check", "--format", "markdown"});
     EXPECT_EQ(result.Status, 1) << result.Err;
     EXPECT_EQ(result.Out, "# Link check\n\n"
-                          "Checked 3 links: 2 fine, 1 not fine.\n\n"
+                          "Checked 4 links: 2 fine, 1 not fine, 1 could not check.\n\n"
                           "## Not fine (1)\n\n"
                           "- Web / \\<script\\>alert\\(\"x\"\\)\\</script\\>: <" + origin_ + "/missing> - "
                           "404 Not Found\n\n"
+                          "## Could not check (1)\n\n"
+                          "The site refuses automated checks or asks for a login: these links are not known to be "
+                          "dead, and a browser may still open them.\n\n"
+                          "- Web / Members: <http://" + members_.At("site.test") + "/> - could not check: the site "
+                          "asks for a login \\(401 Unauthorized\\); a browser may still open it\n\n"
                           "## Fine (2)\n\n"
                           "- Web / Caf\xc3\xa9 \\<b\\>menu\\</b\\>: <" + origin_ + "/ok> - 200 OK\n"
                           "- Web / O'Brien \\& \"Co\" \\*x\\* \\[y\\]\\(z\\): <" + origin_ + "/head403> - "
                           "200 OK\n");
-    EXPECT_EQ(result.Err, "Checked 3 links: 2 fine, 1 not fine.\n");
+    EXPECT_EQ(result.Err, "Checked 4 links: 2 fine, 1 not fine, 1 could not check.\n");
 }
 
 TEST_F(CheckFormats, JsonIsTheSameAsJsonAlone)
