@@ -564,6 +564,12 @@ TEST_F(FakeHelperTest, ListsTheLinksThatCouldNotBeCheckedApart)
                                                  "for a login; a browser may still open these links.");
     EXPECT_EQ(Dialog().lblStatus->text(), "Checked 3 links: 1 fine, 1 not fine, 1 could not check.");
     EXPECT_FALSE(Dialog().btnHttps->isVisible());
+    // A double click selects its link in the main window, as on the other results.
+    ASSERT_NE(Selected(window->lstEntry), "Fine");
+    const QPoint at = apart->visualItemRect(apart->topLevelItem(0)).center();
+    QTest::mouseClick(apart->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(apart->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Selected(window->lstEntry), "Fine");
 
     // Checked again with nothing refused: the list and its heading go.
     linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
