@@ -13,11 +13,11 @@
 #include "checkupgrades.h"
 #include "clierror.h"
 #include "commands.h"
-#include "reportformats.h"
-#include "reportverdicts.h"
 #include "linkcheck/helpercheck.h"
 #include "linkcheck/targetchoice.h"
 #include "linkcheck/useragent.h"
+#include "reportformats.h"
+#include "reportverdicts.h"
 #include "session.h"
 #include "terminaltext.h"
 
