@@ -12,6 +12,9 @@ namespace linkfold::cli {
 
 enum class Command { Help, Version, Build, List, ImportBookmarks, ExportBookmarks, Check };
 
+// How check writes its report.
+enum class ReportFormat { Text, Json, Markdown, Html };
+
 // The file name that means standard output to export-bookmarks and
 // standard input to import-bookmarks.
 inline constexpr const char* StandardStreamName = "-";
@@ -21,6 +24,8 @@ struct Invocation {
     std::string dir;   // data folder; empty: the current folder
     std::string file;  // the bookmarks file of import and export
     bool json = false;  // list, check
+    std::optional<ReportFormat> format;  // check: --format; none: text, or JSON with --json
+    bool strict = false;  // check: links that could not be checked count as not fine for the exit status
     bool upgrade = false;  // check
     long timeoutMs = 10000;  // check: per link
     int jobs = 16;  // check: connections in all

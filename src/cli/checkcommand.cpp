@@ -17,6 +17,8 @@
 #include "linkcheck/helpercheck.h"
 #include "linkcheck/targetchoice.h"
 #include "linkcheck/useragent.h"
+#include "reportformats.h"
+#include "reportverdicts.h"
 #include "session.h"
 #include "terminaltext.h"
 
@@ -77,7 +79,7 @@ public:
 
     void Finished(int done, std::size_t index, const CheckOutcome& outcome)
     {
-        if (outcome.Fine()) {
+        if (outcome.Fine() || outcome.CouldNotCheck()) {
             if (!showProgress_) return;
         } else {
             ++notFine_;
@@ -111,8 +113,18 @@ private:
     std::size_t widest_ = 0;
 };
 
+// --json is --format json; with another format it asks for two.
+ReportFormat FormatOf(const Invocation& invocation)
+{
+    if (!invocation.json) return invocation.format.value_or(ReportFormat::Text);
+    if (invocation.format.value_or(ReportFormat::Json) != ReportFormat::Json)
+        throw UsageError("--json asks for the format json; give it or --format, not both.");
+    return ReportFormat::Json;
+}
+
 int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
+    const ReportFormat format = FormatOf(invocation);
     // --upgrade refuses at once, before the network, when the folder is
     // open elsewhere: it could not save. It does not keep the lock: that is
     // taken again for the save alone.
@@ -150,7 +162,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     std::vector<std::string> upgrades(urls.size());
     std::string broke;
     {
-        LiveReport live(links, !invocation.json, limits.TimeoutMs, out, err);
+        LiveReport live(links, format == ReportFormat::Text, limits.TimeoutMs, out, err);
         int done = 0;
         broke = linkcheck::CheckInHelper(urls, limits, [&](const linkcheck::CheckedAddress& checked) {
             outcomes[checked.Index] = checked.Outcome;
@@ -163,7 +175,8 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     bool anyUpgrade = false;
     for (std::size_t i = 0; i < links.size(); ++i) {
         links[i].Outcome = outcomes[i];
-        allFine = allFine && outcomes[i].Fine();
+        // A link the site would not let the check see is not known to be dead.
+        allFine = allFine && (outcomes[i].Fine() || (outcomes[i].CouldNotCheck() && !invocation.strict));
         if (invocation.upgrade && !upgrades[i].empty()) links[i].UpgradedTo = upgrades[i];
         anyUpgrade = anyUpgrade || links[i].UpgradedTo;
     }
@@ -183,10 +196,14 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     }
     CheckTotals totals{all.size() - targets.size(), !limits.Insecure, limits.TimeoutMs};
     totals.ArchiveAsked = !limits.ArchiveUrl.empty();
-    if (invocation.json)
-        WriteCheckJson(out, links, totals);
-    else
-        WriteCheckEnd(out, err, links, totals);
+    switch (format) {
+    case ReportFormat::Text: WriteCheckEnd(out, err, links, totals); break;
+    case ReportFormat::Json: WriteCheckJson(out, links, totals); break;
+    case ReportFormat::Markdown: WriteCheckMarkdown(out, links, totals); break;
+    case ReportFormat::Html: WriteCheckHtml(out, links, totals); break;
+    }
+    if (format == ReportFormat::Markdown || format == ReportFormat::Html)
+        err << linkcheck::SummaryText(CountsOf(links, totals)) << '\n';
     if (saveError) {
         err << "linkfold-cli: No link was upgraded: " << *saveError << '\n';
         return ExitUsage;

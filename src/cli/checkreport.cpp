@@ -5,6 +5,7 @@
 
 #include "linkcheck/failurenames.h"
 #include "linkcheck/outcomewords.h"
+#include "reportverdicts.h"
 #include "terminaltext.h"
 
 namespace linkfold::cli {
@@ -33,11 +34,19 @@ std::string NotFineLine(const CheckedLink& link, long timeoutMs)
 
 void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links, const CheckTotals& totals)
 {
-    std::size_t notFine = 0, moved = 0, upgraded = 0;
+    std::size_t notFine = 0, moved = 0, upgraded = 0, couldNotCheck = 0;
     for (const CheckedLink& link : links) {
         notFine += link.Outcome.Fine() ? 0 : 1;
         moved += Suggested(link) ? 1 : 0;
         upgraded += link.UpgradedTo ? 1 : 0;
+        couldNotCheck += link.Outcome.CouldNotCheck() ? 1 : 0;
+    }
+    // Listed apart from the links that are not fine, which came as they were known.
+    if (couldNotCheck > 0) {
+        out << "Could not check (the site refuses automated checks or asks for a login; a browser may still open "
+               "these):\n";
+        for (const CheckedLink& link : links)
+            if (link.Outcome.CouldNotCheck()) out << "  " << NotFineLine(link, totals.TimeoutMs) << '\n';
     }
     if (moved > 0) {
         out << "Moved permanently, fine at the new address (update these links):\n";
@@ -51,17 +60,18 @@ void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<Check
     out << std::flush;
 
     err << linkcheck::SummaryText({links.size(), totals.LeftOut, links.size() - notFine, moved, upgraded,
-                        totals.CertificatesChecked})
+                        totals.CertificatesChecked, couldNotCheck})
         << '\n';
 }
 
 void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals)
 {
     nlohmann::ordered_json listed = nlohmann::ordered_json::array();
-    std::size_t fine = 0, moved = 0, upgraded = 0;
+    std::size_t fine = 0, moved = 0, upgraded = 0, couldNotCheck = 0;
     for (const CheckedLink& link : links) {
         const CheckOutcome& outcome = link.Outcome;
         fine += outcome.Fine() ? 1 : 0;
+        couldNotCheck += outcome.CouldNotCheck() ? 1 : 0;
         moved += Suggested(link) ? 1 : 0;
         upgraded += link.UpgradedTo ? 1 : 0;
         nlohmann::ordered_json entry = {
@@ -70,6 +80,7 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
             {"address", link.Target.Address},
             {"url", link.Target.Url},
             {"fine", outcome.Fine()},
+            {"verdict", VerdictName(VerdictOf(outcome))},
             {"result", Printable(OutcomeText(outcome, totals.TimeoutMs))},
             {"status", outcome.Status == 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(outcome.Status)},
             {"reason", outcome.Reason},
@@ -84,6 +95,8 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
                                ? nlohmann::ordered_json()
                                : nlohmann::ordered_json(linkcheck::FailureName(outcome.What));
         entry["detail"] = outcome.Detail;
+        entry["refusal"] = outcome.CouldNotCheck() ? nlohmann::ordered_json(linkcheck::RefusalName(outcome.Refusal))
+                                                   : nlohmann::ordered_json();
         entry["upgraded_to"] = link.UpgradedTo ? nlohmann::ordered_json(*link.UpgradedTo) : nlohmann::ordered_json();
         if (totals.ArchiveAsked) {
             const linkcheck::ArchivedCopy& copy = outcome.Archive;
@@ -101,7 +114,8 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
         {"summary",
          {{"checked", links.size()},
           {"fine", fine},
-          {"not_fine", links.size() - fine},
+          {"not_fine", links.size() - fine - couldNotCheck},
+          {"could_not_check", couldNotCheck},
           {"moved_permanently", moved},
           {"upgraded", upgraded},
           {"left_out", totals.LeftOut},

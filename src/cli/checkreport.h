@@ -32,17 +32,19 @@ struct CheckTotals {
 std::string NotFineLine(const CheckedLink& link, long timeoutMs);
 
 // What follows the lines of the links that are not fine: the links that
+// could not be checked, under a heading of their own, the links that
 // moved permanently and are fine at their new address (suggestions to
 // update them), then the links upgraded, on out; the summary on err.
 void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links, const CheckTotals& totals);
 
-// {"links": [{"category", "name", "address", "url", "fine", "result",
-// "status", "reason", "method", "tries", "redirected", "permanent",
-// "final_url", "failure", "detail", "upgraded_to"; with ArchiveAsked also
-// "archived_url", "archived_at" (2020-01-02) and "archive_note", each null
-// when there is none}...], "summary":
-// {"checked", "fine", "not_fine", "moved_permanently", "upgraded",
-// "left_out", "certificates_checked"}}, the links in list order.
+// {"links": [{"category", "name", "address", "url", "fine", "verdict",
+// "result", "status", "reason", "method", "tries", "redirected",
+// "permanent", "final_url", "failure", "detail", "refusal",
+// "upgraded_to"; with ArchiveAsked also "archived_url", "archived_at"
+// (2020-01-02) and "archive_note", each null when there is none}...],
+// "summary": {"checked", "fine", "not_fine", "could_not_check",
+// "moved_permanently", "upgraded", "left_out", "certificates_checked"}},
+// the links in list order.
 void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals);
 
 // The progress line on a terminal, without its leading \r: "Checked 12 of 400 links, 1 not fine".

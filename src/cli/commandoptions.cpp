@@ -96,6 +96,19 @@ std::string ArchiveUrlValue(const std::string& value)
     return value;
 }
 
+// --format NAME: one of the report formats, in any letter case.
+ReportFormat FormatValue(const std::string& value)
+{
+    static const std::pair<const char*, ReportFormat> formats[] = {
+        {"text", ReportFormat::Text}, {"json", ReportFormat::Json},
+        {"markdown", ReportFormat::Markdown}, {"html", ReportFormat::Html}};
+    std::string lower = value;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [name, format] : formats)
+        if (lower == name) return format;
+    throw UsageError("--format needs one of text, json, markdown, html, not \"" + value + "\".");
+}
+
 constexpr OptionSpec DirOption{"--dir", true, [](Invocation& i, const std::string& v) { i.dir = v; }};
 constexpr OptionSpec JsonOption{"--json", false, [](Invocation& i, const std::string&) { i.json = true; }};
 constexpr OptionSpec Color1Option{"--color1", true, [](Invocation& i, const std::string& v) { i.color1 = ColorValue("--color1", v); }};
@@ -119,6 +132,8 @@ constexpr OptionSpec ExcludeOption{"--exclude", true,
 constexpr OptionSpec CategoryOption{"--category", true,
                                      [](Invocation& i, const std::string& v) { i.categories.push_back(v); }, true};
 constexpr OptionSpec InsecureOption{"--insecure", false, [](Invocation& i, const std::string&) { i.insecure = true; }};
+constexpr OptionSpec FormatOption{"--format", true, [](Invocation& i, const std::string& v) { i.format = FormatValue(v); }};
+constexpr OptionSpec StrictOption{"--strict", false, [](Invocation& i, const std::string&) { i.strict = true; }};
 constexpr OptionSpec CaCertOption{"--cacert", true, [](Invocation& i, const std::string& v) { i.caFile = CaFileValue(v); }};
 constexpr OptionSpec SuggestArchiveOption{"--suggest-archive", false,
                                           [](Invocation& i, const std::string&) { i.suggestArchive = true; }};
@@ -144,7 +159,8 @@ const std::vector<CommandSpec>& CommandSpecs()
         {"export-bookmarks", Command::ExportBookmarks, FileUse::One, {}},
         {"check", Command::Check, FileUse::None,
          {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption, &RetriesOption, &AcceptOption, &IncludeOption,
-          &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption, &SuggestArchiveOption, &ArchiveUrlOption}},
+          &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption, &FormatOption, &StrictOption,
+          &SuggestArchiveOption, &ArchiveUrlOption}},
         {"help", Command::Help, FileUse::Ignored, {}},
     };
     return commands;

@@ -69,20 +69,26 @@ Commands:
       With FILE "-" the file goes to standard output (write ./- for a file of
       that name). The summary goes to standard error.
 
-  check [--json] [--timeout SECONDS] [--retries N] [--jobs N] [--accept CODES]
-        [--include REGEX]... [--exclude REGEX]... [--category NAME]...
-        [--insecure] [--cacert FILE] [--upgrade]
-        [--suggest-archive [--archive-url URL]]
+  check [--json] [--format FORMAT] [--strict] [--timeout SECONDS]
+        [--retries N] [--jobs N] [--accept CODES] [--include REGEX]...
+        [--exclude REGEX]... [--category NAME]... [--insecure] [--cacert FILE]
+        [--upgrade] [--suggest-archive [--archive-url URL]]
       Asks for every link over the network, at the address the page opens:
       HEAD, then GET after any answer to HEAD that is neither a success nor
       a redirect; redirects followed up to 10. A link is fine when it ends
-      in success (2xx), after whatever redirects. Each link that is not fine
-      is printed as soon as it is known (its category, name and address and
+      in success (2xx), after whatever redirects. It could not be checked
+      when the site would not let the check see the page: 401 (a login),
+      403 (automated checks refused), 429 still after the retries, or an
+      answer with a bot wall's challenge (cf-mitigated: challenge,
+      x-amzn-waf-action: challenge or captcha); a browser may still open
+      it. Every other end is not fine. Each link that is not fine is
+      printed as soon as it is known (its category, name and address and
       what happened: the HTTP status, where a redirect led, a name that does
       not resolve, a refused or reset connection, a TLS failure and its
       cause, no answer in time, an answer cut off or with headers too
-      large). Then come the links that moved permanently and are fine at
-      their new address, to be updated, and a summary on standard error.
+      large). Then come the links that could not be checked, under a heading
+      of their own, the links that moved permanently and are fine at their
+      new address, to be updated, and a summary on standard error.
       --timeout   the time each try of a link has (default 10 seconds)
       --retries   how often a link is tried again after a reset or closed
                   connection or a time-out (after 1, 2, 4... seconds), or
@@ -101,6 +107,13 @@ Commands:
       --cacert    trust the certificates in FILE (PEM), for a private
                   certificate authority
       --json      every link's result as one JSON document, in list order
+                  (the same as --format json)
+      --format    the report: text (the default), json, markdown (to paste:
+                  the links by verdict, names escaped, addresses as links)
+                  or html (one page to open, its style inline, no script,
+                  every link's address a link)
+      --strict    links that could not be checked count as not fine for
+                  the exit status
       --suggest-archive
                   ask a web archive for its closest copy of each link that
                   is not fine, and print it below the link, with its date,
@@ -122,7 +135,8 @@ Commands:
                   only when it still holds the address that was checked.
                   Refused from the start while a window has the folder open.
       Without --upgrade nothing is written. Exit status 0 when every link
-      checked is fine, 1 when some link is not, 2 when the check could not
+      checked is fine or could not be checked (with --strict: is fine), 1
+      when some link is not, 2 when the check could not
       be made or its upgrades not saved (a wrong command line, a data file,
       the lock); every result is printed before such an error. While
       standard error is a terminal it shows the progress.
@@ -143,7 +157,7 @@ error. An error about the data files names the data folder.
 Exit status, the same for every command:
   0  all was done;
   1  it was done in part: import-bookmarks left links out, or check found
-     a link that is not fine;
+     a link that is not fine (or, with --strict, one it could not check);
   2  nothing was done: a wrong command line, a folder that does not exist, a
      data file or bookmarks file that cannot be read, the folder's lock
      held by a window or another command or not to be had, or a file to

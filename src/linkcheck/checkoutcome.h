@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archivedcopy.h"
+#include "checkrefusal.h"
 
 namespace linkfold::linkcheck {
 
@@ -46,9 +47,14 @@ struct CheckOutcome {
     long GetStatus = 0;      // the status a GET at FinalUrl got (0: no GET was answered there)
     bool CertificatesChecked = true;  // false when the check was told not to (--insecure)
     ArchivedCopy Archive;    // asked of a web archive for a link not fine (CheckLimits::ArchiveUrl)
+    // Why the last answer, not a success, says nothing of the page (see checkrefusal.h).
+    CheckRefusal Refusal = CheckRefusal::None;
 
     // It ends in success, after whatever redirects.
     bool Fine() const { return What == Failure::None && Accepted; }
+    // The site would not let the check see the page: not known to be dead.
+    bool CouldNotCheck() const { return !Fine() && What == Failure::None && Refusal != CheckRefusal::None; }
+    bool NotFine() const { return !Fine() && !CouldNotCheck(); }
     bool Redirected() const { return Redirects > 0; }
     // Fine where it moved for good: its address may be replaced by FinalUrl.
     bool MovedPermanently() const { return Fine() && Permanent; }

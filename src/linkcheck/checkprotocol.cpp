@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::json;
 
 // Changed whenever a message changes in a way the other side cannot read.
-constexpr int ProtocolVersion = 1;
+constexpr int ProtocolVersion = 2;
 
 [[noreturn]] void Refuse(const std::string& why) { throw ProtocolError(why); }
 
@@ -38,6 +38,7 @@ const auto OutcomeFields = std::make_tuple(
     Field{"first_target", &CheckOutcome::FirstTarget}, Field{"first_status", &CheckOutcome::FirstStatus},
     Field{"final_url", &CheckOutcome::FinalUrl}, Field{"get_status", &CheckOutcome::GetStatus},
     Field{"certificates_checked", &CheckOutcome::CertificatesChecked},
+    Field{"refusal", &CheckOutcome::Refusal},
     Field{"archive", &CheckOutcome::Archive});
 
 const auto ArchiveFields = std::make_tuple(
@@ -68,6 +69,7 @@ Json ToJson(long value) { return value; }
 Json ToJson(int value) { return value; }
 Json ToJson(bool value) { return value; }
 Json ToJson(CheckOutcome::Failure what) { return FailureName(what); }
+Json ToJson(CheckRefusal refusal) { return RefusalName(refusal); }
 Json ToJson(const ArchivedCopy& copy);
 Json ToJson(const std::vector<StatusRange>& ranges)
 {
@@ -126,6 +128,13 @@ void FromJson(const Json& json, CheckOutcome::Failure& what)
         json.is_string() ? FailureNamed(json.get_ref<const std::string&>()) : std::nullopt;
     if (!named) Refuse("a failure of no known name");
     what = *named;
+}
+void FromJson(const Json& json, CheckRefusal& refusal)
+{
+    const std::optional<CheckRefusal> named =
+        json.is_string() ? RefusalNamed(json.get_ref<const std::string&>()) : std::nullopt;
+    if (!named) Refuse("a refusal of no known name");
+    refusal = *named;
 }
 void FromJson(const Json& json, ArchivedCopy& copy);
 void FromJson(const Json& json, std::vector<StatusRange>& ranges)

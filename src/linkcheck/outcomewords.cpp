@@ -9,10 +9,36 @@ std::string Seconds(long ms)
     return std::to_string(ms) + " ms";
 }
 
+// What a site that would not let the check see its page did.
+const char* RefusalWords(CheckRefusal refusal)
+{
+    switch (refusal) {
+    case CheckRefusal::None: break;
+    case CheckRefusal::LoginAsked: return "the site asks for a login";
+    case CheckRefusal::Refused: return "the site refuses automated checks";
+    case CheckRefusal::TooManyRequests: return "the site turned the check away as too many requests";
+    case CheckRefusal::BotWall: return "the site answered with a challenge for automated clients";
+    }
+    return "the site refused the check";
+}
+
+// "could not check: the site refuses automated checks (403 Forbidden); a
+// browser may still open it".
+std::string CouldNotCheckText(const CheckOutcome& outcome)
+{
+    std::string answer = std::to_string(outcome.Status);
+    if (!outcome.Reason.empty()) answer += " " + outcome.Reason;
+    if (outcome.RetryAfter >= 0) answer += ", asked to wait " + std::to_string(outcome.RetryAfter) + " s";
+    if (outcome.Tries > 1) answer += ", tried " + std::to_string(outcome.Tries) + " times";
+    return std::string("could not check: ") + RefusalWords(outcome.Refusal) + " (" + answer +
+           "); a browser may still open it";
+}
+
 // The failure alone, as it ends a line.
 std::string FailureText(const CheckOutcome& outcome, long timeoutMs)
 {
     using F = CheckOutcome::Failure;
+    if (outcome.CouldNotCheck()) return CouldNotCheckText(outcome);
     switch (outcome.What) {
     case F::None: {
         std::string text = std::to_string(outcome.Status);
@@ -70,7 +96,8 @@ std::string SummaryText(const CheckCounts& counts)
     if (counts.LeftOut > 0) text += " (" + std::to_string(counts.LeftOut) + " left out)";
     text += ": " + std::to_string(counts.Fine) + " fine";
     if (counts.Moved > 0) text += " (" + std::to_string(counts.Moved) + " moved permanently)";
-    text += ", " + std::to_string(counts.Checked - counts.Fine) + " not fine";
+    text += ", " + std::to_string(counts.Checked - counts.Fine - counts.CouldNotCheck) + " not fine";
+    if (counts.CouldNotCheck > 0) text += ", " + std::to_string(counts.CouldNotCheck) + " could not check";
     if (counts.Upgraded > 0) text += ", " + std::to_string(counts.Upgraded) + " upgraded to https";
     if (!counts.CertificatesChecked) text += "; certificates were not checked (--insecure)";
     return text + ".";

@@ -11,7 +11,9 @@ namespace linkfold::linkcheck {
 // A few words: "404 Not Found", "moved permanently to https://a.example/:
 // 200 OK", "the name does not resolve", "no answer within 10 s", ... What a
 // server or libcurl said stands in them as it came: a terminal shows them
-// escaped.
+// escaped. A link the site would not let the check see says so, and that a
+// browser may still open it: "could not check: the site refuses automated
+// checks (403 Forbidden); a browser may still open it".
 std::string OutcomeText(const CheckOutcome& outcome, long timeoutMs);
 
 // What a whole check came to.
@@ -22,10 +24,12 @@ struct CheckCounts {
     std::size_t Moved = 0;     // of the fine ones: moved permanently, worth an update
     std::size_t Upgraded = 0;  // rewritten to https
     bool CertificatesChecked = true;
+    std::size_t CouldNotCheck = 0;  // the site would not let the check see the page
 };
 
 // The summary every report of a check ends with: "Checked 9 links: 5 fine
-// (1 moved permanently), 4 not fine, 1 upgraded to https."
+// (1 moved permanently), 3 not fine, 1 could not check, 1 upgraded to
+// https." (the links that could not be checked, when there are any).
 std::string SummaryText(const CheckCounts& counts);
 
 } // namespace linkfold::linkcheck

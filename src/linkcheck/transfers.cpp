@@ -97,6 +97,7 @@ struct Transfer {
     bool BodyTooLarge = false;
     std::string RetryAfter;  // the header's value as it came
     bool LocationGiven = false;
+    std::vector<HeaderLine> Headers;  // of the answer, for its refusal marks
     // A request after a redirect may reach only what RedirectRefusal allows
     // from where the redirect came; the first address refused and why.
     bool Judged = false;
@@ -121,6 +122,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer->HeadBytes = 0;
         transfer->RetryAfterGiven = transfer->LocationGiven = false;
         transfer->RetryAfter.clear();
+        transfer->Headers.clear();
         std::string_view rest = line.substr(std::min(line.find(' '), line.size()));
         const std::size_t reasonAt = rest.find(' ', 1);
         rest = reasonAt == std::string_view::npos ? std::string_view() : rest.substr(reasonAt + 1);
@@ -133,6 +135,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         transfer->RetryAfter = std::string(line.substr(12));
     } else if (StartsWithLowerAscii(line, "location:")) {
         transfer->LocationGiven = true;
+    }
+    if (const std::size_t colon = line.find(':'); colon != std::string_view::npos && line.substr(0, 5) != "HTTP/") {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        transfer->Headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     }
     transfer->HeadBytes += line.size();
     if (transfer->HeadBytes > MostHeadBytes) {
@@ -552,6 +561,7 @@ private:
                 return Fail(link, F::Other, "an answer larger than " + std::to_string(mostBody_) + " bytes");
             state.Body = std::move(transfer.Body);
         }
+        outcome.Refusal = accepted ? CheckRefusal::None : RefusalOf(status, transfer.Headers);
         if (!state.Get && accepted && WorthAGet(state, status)) {
             state.Get = state.Confirming = true;
             waiting_.push_front(link);

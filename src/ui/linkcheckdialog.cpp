@@ -87,6 +87,25 @@ void LinkCheckDialog::CreateControls()
     lstResults->setColumnWidth(NameColumn, 110);
     lstResults->setColumnWidth(AddressColumn, 200);
 
+    lblCouldNotCheck = new QLabel(this);
+    lblCouldNotCheck->setObjectName(QStringLiteral("lblCouldNotCheck"));
+    lblCouldNotCheck->setTextFormat(Qt::PlainText);
+    lblCouldNotCheck->setWordWrap(true);
+    lblCouldNotCheck->hide();
+    lstCouldNotCheck = new QTreeWidget(this);
+    lstCouldNotCheck->setObjectName(QStringLiteral("lstCouldNotCheck"));
+    lstCouldNotCheck->setHeaderLabels({QStringLiteral("Category"), QStringLiteral("Name"), QStringLiteral("Address"),
+                                       QStringLiteral("What happened")});
+    lstCouldNotCheck->setRootIsDecorated(false);
+    lstCouldNotCheck->setUniformRowHeights(true);
+    lstCouldNotCheck->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstCouldNotCheck->setTextElideMode(Qt::ElideRight);
+    lstCouldNotCheck->header()->setStretchLastSection(true);
+    lstCouldNotCheck->setColumnWidth(CategoryColumn, 80);
+    lstCouldNotCheck->setColumnWidth(NameColumn, 110);
+    lstCouldNotCheck->setColumnWidth(AddressColumn, 200);
+    lstCouldNotCheck->hide();
+
     btnHttps = new QPushButton(this);
     btnHttps->setObjectName(QStringLiteral("btnHttps"));
     btnHttps->setAutoDefault(false);
@@ -110,12 +129,16 @@ void LinkCheckDialog::CreateControls()
     layout->addWidget(lblStatus);
     layout->addWidget(prgChecked);
     layout->addWidget(lstResults, 1);
+    layout->addWidget(lblCouldNotCheck);
+    layout->addWidget(lstCouldNotCheck, 1);
     layout->addLayout(buttons);
 
     ConnectGuarded(btnStop, &QPushButton::clicked, this, &LinkCheckDialog::btnStopClick);
     ConnectGuarded(btnHttps, &QPushButton::clicked, this, &LinkCheckDialog::btnHttpsClick);
     ConnectGuarded(btnClose, &QPushButton::clicked, this, [this](bool) { reject(); });
     ConnectGuarded(lstResults, &QTreeWidget::itemDoubleClicked, this,
+                   [this](QTreeWidgetItem* item, int) { lstResultsDoubleClick(item); });
+    ConnectGuarded(lstCouldNotCheck, &QTreeWidget::itemDoubleClicked, this,
                    [this](QTreeWidgetItem* item, int) { lstResultsDoubleClick(item); });
 
     // Room for the four columns, within the screen however small.
@@ -129,9 +152,13 @@ void LinkCheckDialog::StartCheck()
     targets_ = linkcheck::CheckTargets(ReadableCatalogue(LinkOrder::AsPage));
     checked_ = 0;
     notFine_ = 0;
+    couldNotCheck_ = 0;
     moved_ = 0;
     offers_.clear();
     lstResults->clear();
+    lstCouldNotCheck->clear();
+    lblCouldNotCheck->hide();
+    lstCouldNotCheck->hide();
     ShowOffer();
     linkcheck::CheckLimits limits = WindowCheckLimits();
     archiveAsked_ = chkArchive->isChecked();
@@ -174,7 +201,8 @@ void LinkCheckDialog::LinkChecked(const linkcheck::CheckedAddress& checked)
         offers_.push_back({index, checked.HttpsUpgrade});
         ShowOffer();
     }
-    if (!outcome.Fine()) ++notFine_;
+    if (outcome.NotFine()) ++notFine_;
+    if (outcome.CouldNotCheck()) ++couldNotCheck_;
     if (outcome.MovedPermanently()) ++moved_;
     // A link that moved for good is fine, but worth an Edit: it is listed as
     // the command line suggests it.
@@ -186,7 +214,16 @@ void LinkCheckDialog::LinkChecked(const linkcheck::CheckedAddress& checked)
     auto* row = new QTreeWidgetItem({Text(target.Category), Text(target.Name), Text(target.Url), Text(what)});
     row->setData(CategoryColumn, Qt::UserRole, static_cast<int>(index));
     for (int column = CategoryColumn; column <= WhatColumn; ++column) row->setToolTip(column, row->text(column));
-    lstResults->addTopLevelItem(row);
+    if (!outcome.CouldNotCheck()) {
+        lstResults->addTopLevelItem(row);
+        return;
+    }
+    lstCouldNotCheck->addTopLevelItem(row);
+    lblCouldNotCheck->setText(QStringLiteral("Could not check (%1): the site refuses automated checks or asks for a "
+                                             "login; a browser may still open these links.")
+                                  .arg(couldNotCheck_));
+    lblCouldNotCheck->show();
+    lstCouldNotCheck->show();
 }
 
 // A check that broke off (its helper missing, crashed, hung...) says why,
@@ -207,12 +244,15 @@ void LinkCheckDialog::CheckEnded(const QString& failure)
 QString LinkCheckDialog::Summary() const
 {
     const int all = static_cast<int>(targets_.size());
-    const QString counts = QStringLiteral("%1 fine, %2 not fine.").arg(checked_ - notFine_).arg(notFine_);
+    const QString counts =
+        QStringLiteral("%1 fine, %2 not fine").arg(checked_ - notFine_ - couldNotCheck_).arg(notFine_) +
+        (couldNotCheck_ > 0 ? QStringLiteral(", %1 could not check").arg(couldNotCheck_) : QString()) + ".";
     if (checked_ < all)
         return QStringLiteral("Checked %1 of %2: ").arg(checked_).arg(Links(all)) + counts;
     const auto checked = static_cast<std::size_t>(checked_);
-    return Text(linkcheck::SummaryText({checked, 0, checked - static_cast<std::size_t>(notFine_),
-                                        static_cast<std::size_t>(moved_), 0, true}));
+    return Text(linkcheck::SummaryText({checked, 0, checked - static_cast<std::size_t>(notFine_ + couldNotCheck_),
+                                        static_cast<std::size_t>(moved_), 0, true,
+                                        static_cast<std::size_t>(couldNotCheck_)}));
 }
 
 void LinkCheckDialog::btnStopClick()

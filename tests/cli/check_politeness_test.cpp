@@ -46,6 +46,13 @@ private:
     std::map<std::string, int> asked_;
 };
 
+// The words of a link turned away with 429, what it answered in brackets.
+std::string TooMany(const std::string& answer)
+{
+    return "could not check: the site turned the check away as too many requests (" + answer +
+           "); a browser may still open it";
+}
+
 class CheckPoliteness : public CheckCommand {
 protected:
     CheckPoliteness()
@@ -69,7 +76,7 @@ TEST_F(CheckPoliteness, WaitsWhenAServerSaysWhenToComeBack)
     WriteCatalogue({{"Busy", site + "/busy"}, {"Crowded", site + "/crowded"}, {"Later", site + "/later"},
                     {"Unavailable", site + "/unavailable"}});
     const CliResult result = RunCli({"check", "--json", "--timeout", "30"});
-    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Status, 0);  // a site that says 429 is not known to be dead
     const Json document = Json::parse(result.Out);
 
     // Asked again with the same request once the time asked for has passed.
@@ -84,12 +91,13 @@ TEST_F(CheckPoliteness, WaitsWhenAServerSaysWhenToComeBack)
     // A wait longer than the link's time is not waited for.
     const Json later = LinkNamed(document, "Later");
     EXPECT_EQ(later["fine"], false);
-    EXPECT_EQ(later["result"], "429 Too Many Requests (asked to wait 120 s)");
+    EXPECT_EQ(later["verdict"], "could-not-check");
+    EXPECT_EQ(later["result"], TooMany("429 Too Many Requests, asked to wait 120 s"));
     EXPECT_EQ(later["tries"], 1);
-    // Without a time to come back, a 429 is an answer like any other.
+    // Without a time to come back, a 429 is not waited for.
     const Json crowded = LinkNamed(document, "Crowded");
     EXPECT_EQ(crowded["fine"], false);
-    EXPECT_EQ(crowded["result"], "429 Too Many Requests");
+    EXPECT_EQ(crowded["result"], TooMany("429 Too Many Requests"));
     EXPECT_EQ(RequestsTo("/crowded"), (std::vector<std::string>{"HEAD", "GET"}));
     // However long a wait is asked for: read without overflow, and not waited for.
     const std::pair<const char*, const char*> huge[] = {
@@ -101,13 +109,13 @@ TEST_F(CheckPoliteness, WaitsWhenAServerSaysWhenToComeBack)
     std::vector<std::pair<std::string, std::string>> hugeLinks;
     for (const auto& [seconds, said] : huge) hugeLinks.emplace_back(seconds, site + "/later/" + seconds);
     WriteCatalogue(hugeLinks);
-    const CliResult hugeResult = RunCli({"check", "--json", "--timeout", "30"});
+    const CliResult hugeResult = RunCli({"check", "--json", "--timeout", "30", "--strict"});
     EXPECT_EQ(hugeResult.Status, 1) << hugeResult.Err;
     const Json hugeDocument = Json::parse(hugeResult.Out);
     for (const auto& [seconds, said] : huge) {
         SCOPED_TRACE(seconds);
         const Json link = LinkNamed(hugeDocument, seconds);
-        EXPECT_EQ(link["result"], std::string("429 Too Many Requests (asked to wait ") + said + " s)");
+        EXPECT_EQ(link["result"], TooMany(std::string("429 Too Many Requests, asked to wait ") + said + " s"));
         EXPECT_EQ(link["tries"], 1);
         EXPECT_EQ(RequestsTo(std::string("/later/") + seconds), (std::vector<std::string>{"HEAD", "GET"}));
     }

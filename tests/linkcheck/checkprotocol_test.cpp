@@ -57,6 +57,7 @@ CheckOutcome EveryFieldSet(F what, int n)
     outcome.CertificatesChecked = n % 2 == 1;
     outcome.Archive = {n % 2 == 0, Addresses[static_cast<std::size_t>(n + 2) % Addresses.size()], "2020-01-02",
                        "the archive did not answer: \xff"};
+    outcome.Refusal = static_cast<CheckRefusal>(n % 5);
     return outcome;
 }
 
@@ -181,6 +182,8 @@ TEST(CheckProtocol, RefusesWhatIsNotOneOfItsMessages)
         checked("tries", nlohmann::json(std::int64_t(1) << 40)),
         checked("tries", nlohmann::json(std::uint64_t(1) << 63)),
         checked("failure", "on-fire"),
+        checked("refusal", "on-fire"),
+        checked("refusal", missing),
         checked("accepted", 1),
         checked("reason", nlohmann::json{{"hex", "4g"}}),
         checked("reason", nlohmann::json{{"hex", "414"}}),
@@ -202,7 +205,7 @@ TEST(CheckProtocol, RefusesWhatIsNotOneOfItsMessages)
     const std::string requests[] = {
         "",
         "GET / HTTP/1.1",
-        changedRequest([](nlohmann::json& r) { r["protocol"] = 2; }),
+        changedRequest([](nlohmann::json& r) { r["protocol"] = r["protocol"].get<int>() + 1; }),
         changedRequest([](nlohmann::json& r) { r.erase("protocol"); }),
         changedRequest([](nlohmann::json& r) { r.erase("urls"); }),
         changedRequest([](nlohmann::json& r) { r["urls"] = "http://site.example/"; }),

@@ -534,6 +534,53 @@ TEST_F(FakeHelperTest, ShowsEachResultAsItComesAndSendsTheLinksAsTheWindowHasThe
     EXPECT_EQ(Dialog().btnHttps->text(), "Use https for 1 link");
 }
 
+// A link the site would not let the check see is listed apart, under its
+// heading, in the command line's words, and counted apart in the summary.
+TEST_F(FakeHelperTest, ListsTheLinksThatCouldNotBeCheckedApart)
+{
+    linkcheck::CheckOutcome refused;
+    refused.Status = 403;
+    refused.Reason = "Forbidden";
+    refused.Method = "GET";
+    refused.Refusal = linkcheck::CheckRefusal::Refused;
+    linkcheck::CheckOutcome fine;
+    fine.Status = 200;
+    fine.Reason = "OK";
+    fine.Accepted = true;
+    UseHelper("refusing", "read request\n" + NotFound(0) + "\n" + Say(linkcheck::CheckedLine({1, refused, ""})) +
+                              "\n" + Say(linkcheck::CheckedLine({2, fine, ""})) + "\n" + Say(linkcheck::EndLine()));
+    window->Button1->click();
+    WaitForTheEnd();
+    const std::string url = "http://" + site.At("site.test");
+    EXPECT_EQ(Results(), Lines{"Web / Gone - " + url + "/missing: 404 Not Found"});
+    QTreeWidget* apart = Dialog().lstCouldNotCheck;
+    ASSERT_TRUE(apart->isVisible());
+    ASSERT_EQ(apart->topLevelItemCount(), 1);
+    const QTreeWidgetItem* row = apart->topLevelItem(0);
+    EXPECT_EQ(row->text(1), "Fine");
+    EXPECT_EQ(row->text(2).toStdString(), url + "/ok");
+    EXPECT_EQ(row->text(3), "could not check: the site refuses automated checks (403 Forbidden); a browser may still "
+                            "open it");
+    EXPECT_TRUE(Dialog().lblCouldNotCheck->isVisible());
+    EXPECT_EQ(Dialog().lblCouldNotCheck->text(), "Could not check (1): the site refuses automated checks or asks "
+                                                 "for a login; a browser may still open these links.");
+    EXPECT_EQ(Dialog().lblStatus->text(), "Checked 3 links: 1 fine, 1 not fine, 1 could not check.");
+    EXPECT_FALSE(Dialog().btnHttps->isVisible());
+    // A double click selects its link in the main window, as on the other results.
+    ASSERT_NE(Selected(window->lstEntry), "Fine");
+    const QPoint at = apart->visualItemRect(apart->topLevelItem(0)).center();
+    QTest::mouseClick(apart->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(apart->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Selected(window->lstEntry), "Fine");
+
+    // Checked again with nothing refused: the list and its heading go.
+    linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
+    VerifyToTheEnd();
+    EXPECT_FALSE(Dialog().lstCouldNotCheck->isVisible());
+    EXPECT_FALSE(Dialog().lblCouldNotCheck->isVisible());
+    EXPECT_EQ(Dialog().lblStatus->text(), "Checked 3 links: 2 fine, 1 not fine.");
+}
+
 TEST_F(FakeHelperTest, AHelperThatBreaksOrIsMissingEndsTheCheckWithAMessage)
 {
     const std::string helper = "the helper program linkfold-check";
