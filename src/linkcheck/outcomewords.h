@@ -22,10 +22,12 @@ struct CheckCounts {
     std::size_t Moved = 0;     // of the fine ones: moved permanently, worth an update
     std::size_t Upgraded = 0;  // rewritten to https
     bool CertificatesChecked = true;
+    std::size_t Skipped = 0;   // left out as fine at a recent check
 };
 
-// The summary every report of a check ends with: "Checked 9 links: 5 fine
-// (1 moved permanently), 4 not fine, 1 upgraded to https."
+// The summary every report of a check ends with: "Checked 9 links (3
+// skipped as fine lately): 5 fine (1 moved permanently), 4 not fine, 1
+// upgraded to https."
 std::string SummaryText(const CheckCounts& counts);
 
 } // namespace linkfold::linkcheck
