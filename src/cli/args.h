@@ -30,6 +30,7 @@ struct Invocation {
     std::vector<std::string> categories;  // check: only these; none: all
     bool insecure = false;  // check: no certificate check
     std::string caFile;  // check: certificates to trust, absolute
+    long long skipFineWithin = 0;  // check: seconds; links fine at a check this recent are left out (0: none)
     std::optional<TColor> color1, color2, linkColor;  // build
 };
 

@@ -25,7 +25,7 @@ bool Suggested(const CheckedLink& link) { return link.Outcome.MovedPermanently()
 
 std::string NotFineLine(const CheckedLink& link, long timeoutMs)
 {
-    return LinkName(link) + " - " + Printable(link.Target.Url) + ": " + Printable(OutcomeText(link.Outcome, timeoutMs));
+    return LinkName(link) + " - " + Printable(link.Target.Url) + ": " + Printable(linkcheck::WithFailingWords(OutcomeText(link.Outcome, timeoutMs), link.History));
 }
 
 void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links, const CheckTotals& totals)
@@ -48,7 +48,7 @@ void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<Check
     out << std::flush;
 
     err << linkcheck::SummaryText({links.size(), totals.LeftOut, links.size() - notFine, moved, upgraded,
-                        totals.CertificatesChecked})
+                        totals.CertificatesChecked, totals.Skipped})
         << '\n';
 }
 
@@ -82,6 +82,12 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
                                : nlohmann::ordered_json(linkcheck::FailureName(outcome.What));
         entry["detail"] = outcome.Detail;
         entry["upgraded_to"] = link.UpgradedTo ? nlohmann::ordered_json(*link.UpgradedTo) : nlohmann::ordered_json();
+        const auto stamp = [](const std::optional<linkcheck::HistoryTime>& time) {
+            return time ? nlohmann::ordered_json(linkcheck::UtcTimestamp(*time)) : nlohmann::ordered_json();
+        };
+        entry["failed_checks"] = link.History.FailedChecks;
+        entry["failing_since"] = stamp(link.History.FailingSince);
+        entry["last_fine"] = stamp(link.History.LastFine);
         listed.push_back(std::move(entry));
     }
     const nlohmann::ordered_json document = {
@@ -93,6 +99,7 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
           {"moved_permanently", moved},
           {"upgraded", upgraded},
           {"left_out", totals.LeftOut},
+          {"skipped", totals.Skipped},
           {"certificates_checked", totals.CertificatesChecked}}},
     };
     // Text from servers need not be UTF-8: what is not is replaced, never passed on.

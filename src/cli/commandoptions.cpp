@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "clierror.h"
+#include "linkcheck/checkhistory.h"
 
 namespace linkfold::cli {
 namespace {
@@ -76,6 +77,13 @@ std::string PatternValue(const char* option, const std::string& value)
     return value;
 }
 
+long long SkipFineWithinValue(const std::string& value)
+{
+    if (const auto seconds = linkcheck::ParseDuration(value)) return *seconds;
+    throw UsageError("--skip-fine-within needs a whole number above 0 and one unit, d, h or m (such as 7d, 12h or "
+                     "30m), not \"" + value + "\".");
+}
+
 // Read before the check, and named from where the caller stands.
 std::string CaFileValue(const std::string& value)
 {
@@ -108,6 +116,9 @@ constexpr OptionSpec CategoryOption{"--category", true,
                                      [](Invocation& i, const std::string& v) { i.categories.push_back(v); }, true};
 constexpr OptionSpec InsecureOption{"--insecure", false, [](Invocation& i, const std::string&) { i.insecure = true; }};
 constexpr OptionSpec CaCertOption{"--cacert", true, [](Invocation& i, const std::string& v) { i.caFile = CaFileValue(v); }};
+constexpr OptionSpec SkipFineWithinOption{"--skip-fine-within", true, [](Invocation& i, const std::string& v) {
+                                              i.skipFineWithin = SkipFineWithinValue(v);
+                                          }};
 
 } // namespace
 
@@ -128,7 +139,7 @@ const std::vector<CommandSpec>& CommandSpecs()
         {"export-bookmarks", Command::ExportBookmarks, FileUse::One, {}},
         {"check", Command::Check, FileUse::None,
          {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption, &RetriesOption, &AcceptOption, &IncludeOption,
-          &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption}},
+          &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption, &SkipFineWithinOption}},
         {"help", Command::Help, FileUse::Ignored, {}},
     };
     return commands;

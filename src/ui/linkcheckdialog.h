@@ -18,6 +18,7 @@
 #include "linkcheck/checklimits.h"
 #include "linkcheck/checkprotocol.h"
 #include "linkcheck/checktargets.h"
+#include "ui/verifymemory.h"
 
 class QLabel;
 class QProgressBar;
@@ -109,6 +110,8 @@ private:
     int moved_ = 0;  // of the fine ones: moved permanently
     std::vector<Offer> offers_;
     std::vector<Offer> chosen_;  // given with the last UpgradesChosen
+    VerifyMemory memory_;
+    QString historyNote_;  // what went wrong with the check history, said with the summary
 };
 
 } // namespace linkfold
