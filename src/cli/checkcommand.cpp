@@ -184,13 +184,13 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
         if (saveError)
             for (CheckedLink& link : links) link.UpgradedTo.reset();
     }
-    RememberChecks(links, memory, err);
     const CheckTotals totals{all.size() - chosen.size(), chosen.size() - targets.size(), !limits.Insecure,
                              limits.TimeoutMs};
     if (invocation.json)
         WriteCheckJson(out, links, totals);
     else
         WriteCheckEnd(out, err, links, totals);
+    RememberChecks(links, memory, err);
     if (saveError) {
         err << "linkfold-cli: No link was upgraded: " << *saveError << '\n';
         return ExitUsage;

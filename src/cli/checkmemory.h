@@ -33,7 +33,8 @@ linkcheck::LinkHistory RecordWith(const CheckMemory& memory, const std::string& 
                                   const linkcheck::CheckOutcome& outcome);
 
 // Writes the outcomes of links into the history, keeping the links of the
-// catalogue as it stands under the lock. Never fails the check: when the
+// catalogue as it stands under the lock. Called after the report, so that
+// its warnings follow the results. Never fails the check: when the
 // lock cannot be had now (a window has the folder open) or the file cannot
 // be written, a warning on err says so.
 void RememberChecks(const std::vector<CheckedLink>& links, const CheckMemory& memory, std::ostream& err);

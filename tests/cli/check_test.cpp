@@ -68,7 +68,7 @@ TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
         }
     }
     EXPECT_EQ(document["summary"], Json::parse(R"({"checked": 9, "fine": 3, "not_fine": 6, "moved_permanently": 0,
-        "upgraded": 0, "left_out": 0, "certificates_checked": true})"));
+        "upgraded": 0, "left_out": 0, "skipped": 0, "certificates_checked": true})"));
 
     // The same in words: one line per link that is not fine, then the
     // summary on standard error.
