@@ -26,6 +26,11 @@ inline constexpr const char* RecoveryFile = "linkfold.recovery";
 // The page colours of the catalogue (settings/colorsettings.h).
 inline constexpr const char* SettingsFile = "linkfold.ini";
 
+// What the link checks remember of each link between them
+// (linkcheck/historyfile.h), and where one that could not be read is set aside.
+inline constexpr const char* HistoryFile = "linkfold.checks";
+inline constexpr const char* UnreadableHistoryFile = "linkfold.checks.unreadable";
+
 // The favourites page (menupage/menupage.h).
 inline constexpr const char* MenuFile = "menu.htm";
 

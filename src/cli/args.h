@@ -37,6 +37,7 @@ struct Invocation {
     std::string caFile;  // check: certificates to trust, absolute
     bool suggestArchive = false;  // check: a web archive asked for copies of the links not fine
     std::string archiveUrl;  // check: that archive's availability API; empty: the default one
+    long long skipFineWithin = 0;  // check: seconds; links fine at a check this recent are left out (0: none)
     std::optional<TColor> color1, color2, linkColor;  // build
 };
 

@@ -2,13 +2,16 @@
 // network, the way the page opens them; each one that is not fine printed as
 // soon as it is known. With --upgrade, http links that moved permanently to
 // the same place over https, verified there, are rewritten and saved.
+// Every check is remembered in the check history (checkmemory.h).
 #include <algorithm>
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <unistd.h>
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/readablecatalogue.h"
+#include "checkmemory.h"
 #include "checkreport.h"
 #include "checkupgrades.h"
 #include "clierror.h"
@@ -68,8 +71,9 @@ void RequireNamedCategories(const std::vector<std::string>& named, const std::ve
 // terminal, a progress line on err is redrawn below them.
 class LiveReport {
 public:
-    LiveReport(const std::vector<CheckedLink>& links, bool text, long timeoutMs, std::ostream& out, std::ostream& err)
-        : links_(links), text_(text), timeoutMs_(timeoutMs), out_(out), err_(err),
+    LiveReport(const std::vector<CheckedLink>& links, const CheckMemory& memory, bool text, long timeoutMs,
+               std::ostream& out, std::ostream& err)
+        : links_(links), memory_(memory), text_(text), timeoutMs_(timeoutMs), out_(out), err_(err),
           showProgress_(::isatty(STDERR_FILENO) == 1)
     {
     }
@@ -87,6 +91,7 @@ public:
                 ClearProgress();
                 CheckedLink link = links_[index];
                 link.Outcome = outcome;
+                link.History = RecordWith(memory_, link.Target.Url, outcome);
                 out_ << NotFineLine(link, timeoutMs_) << '\n' << std::flush;
             }
         }
@@ -104,6 +109,7 @@ private:
     }
 
     const std::vector<CheckedLink>& links_;
+    const CheckMemory& memory_;
     bool text_;
     long timeoutMs_;
     std::ostream& out_;
@@ -142,14 +148,16 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     const std::vector<ReadableCategory> categories = ReadableCatalogue(LinkOrder::ByName);
     RequireNamedCategories(invocation.categories, categories);
     const std::vector<CheckTarget> all = linkcheck::CheckTargets(categories);
-    const std::vector<CheckTarget> targets =
+    const std::vector<CheckTarget> chosen =
         linkcheck::ChosenTargets(all, {invocation.categories, invocation.include, invocation.exclude});
+    const CheckMemory memory = RecallChecks(static_cast<linkcheck::HistoryTime>(std::time(nullptr)), err);
+    const std::vector<CheckTarget> targets = WithoutFineWithin(chosen, memory, invocation.skipFineWithin);
 
     std::vector<CheckedLink> links;
     std::vector<StoredLink> stored;
     std::vector<std::string> urls;
     for (const CheckTarget& target : targets) {
-        links.push_back({target, {}, std::nullopt});
+        links.push_back({target, {}, std::nullopt, {}});
         stored.push_back(StoredLinkAt(target.Slot));
         urls.push_back(target.Url);
     }
@@ -162,7 +170,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     std::vector<std::string> upgrades(urls.size());
     std::string broke;
     {
-        LiveReport live(links, format == ReportFormat::Text, limits.TimeoutMs, out, err);
+        LiveReport live(links, memory, format == ReportFormat::Text, limits.TimeoutMs, out, err);
         int done = 0;
         broke = linkcheck::CheckInHelper(urls, limits, [&](const linkcheck::CheckedAddress& checked) {
             outcomes[checked.Index] = checked.Outcome;
@@ -180,6 +188,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
         if (invocation.upgrade && !upgrades[i].empty()) links[i].UpgradedTo = upgrades[i];
         anyUpgrade = anyUpgrade || links[i].UpgradedTo;
     }
+    ApplyOutcomes(links, memory);
 
     // Every result is printed, even when the save fails; its error comes last.
     std::optional<std::string> saveError;
@@ -194,7 +203,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
         if (saveError)
             for (CheckedLink& link : links) link.UpgradedTo.reset();
     }
-    CheckTotals totals{all.size() - targets.size(), !limits.Insecure, limits.TimeoutMs};
+    CheckTotals totals{all.size() - chosen.size(), chosen.size() - targets.size(), !limits.Insecure, limits.TimeoutMs};
     totals.ArchiveAsked = !limits.ArchiveUrl.empty();
     switch (format) {
     case ReportFormat::Text: WriteCheckEnd(out, err, links, totals); break;
@@ -204,6 +213,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     }
     if (format == ReportFormat::Markdown || format == ReportFormat::Html)
         err << linkcheck::SummaryText(CountsOf(links, totals)) << '\n';
+    RememberChecks(links, memory, err);
     if (saveError) {
         err << "linkfold-cli: No link was upgraded: " << *saveError << '\n';
         return ExitUsage;

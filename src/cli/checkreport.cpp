@@ -26,8 +26,8 @@ bool Suggested(const CheckedLink& link) { return link.Outcome.MovedPermanently()
 
 std::string NotFineLine(const CheckedLink& link, long timeoutMs)
 {
-    std::string line =
-        LinkName(link) + " - " + Printable(link.Target.Url) + ": " + Printable(OutcomeText(link.Outcome, timeoutMs));
+    std::string line = LinkName(link) + " - " + Printable(link.Target.Url) + ": " +
+                       Printable(linkcheck::WithFailingWords(OutcomeText(link.Outcome, timeoutMs), link.History));
     if (link.Outcome.Archive.Asked) line += "\n  " + Printable(linkcheck::ArchivedCopyText(link.Outcome.Archive));
     return line;
 }
@@ -60,7 +60,7 @@ void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<Check
     out << std::flush;
 
     err << linkcheck::SummaryText({links.size(), totals.LeftOut, links.size() - notFine, moved, upgraded,
-                        totals.CertificatesChecked, couldNotCheck})
+                        totals.CertificatesChecked, couldNotCheck, totals.Skipped})
         << '\n';
 }
 
@@ -98,6 +98,12 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
         entry["refusal"] = outcome.CouldNotCheck() ? nlohmann::ordered_json(linkcheck::RefusalName(outcome.Refusal))
                                                    : nlohmann::ordered_json();
         entry["upgraded_to"] = link.UpgradedTo ? nlohmann::ordered_json(*link.UpgradedTo) : nlohmann::ordered_json();
+        const auto stamp = [](const std::optional<linkcheck::HistoryTime>& time) {
+            return time ? nlohmann::ordered_json(linkcheck::UtcTimestamp(*time)) : nlohmann::ordered_json();
+        };
+        entry["failed_checks"] = link.History.FailedChecks;
+        entry["failing_since"] = stamp(link.History.FailingSince);
+        entry["last_fine"] = stamp(link.History.LastFine);
         if (totals.ArchiveAsked) {
             const linkcheck::ArchivedCopy& copy = outcome.Archive;
             const auto orNull = [](const std::string& text) {
@@ -119,6 +125,7 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
           {"moved_permanently", moved},
           {"upgraded", upgraded},
           {"left_out", totals.LeftOut},
+          {"skipped", totals.Skipped},
           {"certificates_checked", totals.CertificatesChecked}}},
     };
     // Text from servers need not be UTF-8: what is not is replaced, never passed on.

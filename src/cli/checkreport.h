@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "linkcheck/checkhistory.h"
 #include "linkcheck/checkoutcome.h"
 #include "linkcheck/checktargets.h"
 
@@ -16,11 +17,13 @@ struct CheckedLink {
     linkcheck::CheckTarget Target;
     linkcheck::CheckOutcome Outcome;
     std::optional<std::string> UpgradedTo;  // the new stored address, when it was rewritten
+    linkcheck::LinkHistory History;  // its record with this check's outcome in it
 };
 
 // What the summary says besides the links.
 struct CheckTotals {
     std::size_t LeftOut = 0;      // links of the catalogue the choice (--category, ...) left out
+    std::size_t Skipped = 0;      // links of the choice fine lately (--skip-fine-within)
     bool CertificatesChecked = true;
     long TimeoutMs = 0;
     bool ArchiveAsked = false;    // --suggest-archive: the links not fine were looked up in a web archive
@@ -40,11 +43,12 @@ void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<Check
 // {"links": [{"category", "name", "address", "url", "fine", "verdict",
 // "result", "status", "reason", "method", "tries", "redirected",
 // "permanent", "final_url", "failure", "detail", "refusal",
-// "upgraded_to"; with ArchiveAsked also "archived_url", "archived_at"
-// (2020-01-02) and "archive_note", each null when there is none}...],
-// "summary": {"checked", "fine", "not_fine", "could_not_check",
-// "moved_permanently", "upgraded", "left_out", "certificates_checked"}},
-// the links in list order.
+// "upgraded_to", "failed_checks", "failing_since", "last_fine"; with
+// ArchiveAsked also "archived_url", "archived_at" (2020-01-02) and
+// "archive_note", each null when there is none}...], "summary":
+// {"checked", "fine", "not_fine", "could_not_check", "moved_permanently",
+// "upgraded", "left_out", "skipped", "certificates_checked"}}, the links in
+// list order.
 void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals);
 
 // The progress line on a terminal, without its leading \r: "Checked 12 of 400 links, 1 not fine".

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "clierror.h"
+#include "linkcheck/checkhistory.h"
 
 namespace linkfold::cli {
 namespace {
@@ -76,6 +77,13 @@ std::string PatternValue(const char* option, const std::string& value)
     return value;
 }
 
+long long SkipFineWithinValue(const std::string& value)
+{
+    if (const auto seconds = linkcheck::ParseDuration(value)) return *seconds;
+    throw UsageError("--skip-fine-within needs a whole number above 0 and one unit, d, h or m (such as 7d, 12h or "
+                     "30m), not \"" + value + "\".");
+}
+
 // Read before the check, and named from where the caller stands.
 std::string CaFileValue(const std::string& value)
 {
@@ -139,6 +147,9 @@ constexpr OptionSpec SuggestArchiveOption{"--suggest-archive", false,
                                           [](Invocation& i, const std::string&) { i.suggestArchive = true; }};
 constexpr OptionSpec ArchiveUrlOption{"--archive-url", true,
                                       [](Invocation& i, const std::string& v) { i.archiveUrl = ArchiveUrlValue(v); }};
+constexpr OptionSpec SkipFineWithinOption{"--skip-fine-within", true, [](Invocation& i, const std::string& v) {
+                                              i.skipFineWithin = SkipFineWithinValue(v);
+                                          }};
 
 } // namespace
 
@@ -160,7 +171,7 @@ const std::vector<CommandSpec>& CommandSpecs()
         {"check", Command::Check, FileUse::None,
          {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption, &RetriesOption, &AcceptOption, &IncludeOption,
           &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption, &FormatOption, &StrictOption,
-          &SuggestArchiveOption, &ArchiveUrlOption}},
+          &SuggestArchiveOption, &ArchiveUrlOption, &SkipFineWithinOption}},
         {"help", Command::Help, FileUse::Ignored, {}},
     };
     return commands;

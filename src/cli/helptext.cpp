@@ -73,6 +73,7 @@ Commands:
         [--retries N] [--jobs N] [--accept CODES] [--include REGEX]...
         [--exclude REGEX]... [--category NAME]... [--insecure] [--cacert FILE]
         [--upgrade] [--suggest-archive [--archive-url URL]]
+        [--skip-fine-within SPAN]
       Asks for every link over the network, at the address the page opens:
       HEAD, then GET after any answer to HEAD that is neither a success nor
       a redirect; redirects followed up to 10. A link is fine when it ends
@@ -89,6 +90,19 @@ Commands:
       large). Then come the links that could not be checked, under a heading
       of their own, the links that moved permanently and are fine at their
       new address, to be updated, and a summary on standard error.
+      Each check is remembered in linkfold.checks beside the data files:
+      for each address checked, when it was last fine, when it first failed
+      in the present run of failures and in how many checks in a row it
+      failed. A link that failed in more than one check in a row says so
+      after what happened: 404 Not Found (not fine in 3 checks since
+      2026-12-01), the date in UTC. --json gives failed_checks,
+      failing_since and last_fine (UTC). Links that leave the
+      catalogue are forgotten. The file is written after the check, under
+      the folder's lock; while a window has the folder open it is not
+      written (a warning says so). One that cannot be read is named in a
+      warning, set aside as linkfold.checks.unreadable, and the check goes
+      on without it; another user's file in a folder others may write is
+      not read.
       --timeout   the time each try of a link has (default 10 seconds)
       --retries   how often a link is tried again after a reset or closed
                   connection or a time-out (after 1, 2, 4... seconds), or
@@ -125,6 +139,10 @@ Commands:
                   the archive's availability API, which gets the link's
                   address as its url parameter (default
                   https://archive.org/wayback/available)
+      --skip-fine-within SPAN
+                  leave out links that were fine at a check within SPAN
+                  (a whole number and d, h or m: 7d, 12h, 30m) and have
+                  not failed since; the summary counts them as skipped
       --upgrade   rewrite each http:// link that moved permanently (301, 308)
                   from port 80 to the same host on port 443 over https, with
                   the same path and query and no credentials added, when the
@@ -134,7 +152,7 @@ Commands:
                   alone, on the catalogue read anew, and a link is rewritten
                   only when it still holds the address that was checked.
                   Refused from the start while a window has the folder open.
-      Without --upgrade nothing is written. Exit status 0 when every link
+      Without --upgrade the catalogue is not written. Exit status 0 when every link
       checked is fine or could not be checked (with --strict: is fine), 1
       when some link is not, 2 when the check could not
       be made or its upgrades not saved (a wrong command line, a data file,

@@ -43,6 +43,7 @@ linkcheck::CheckCounts CountsOf(const std::vector<CheckedLink>& links, const Che
     linkcheck::CheckCounts counts;
     counts.Checked = links.size();
     counts.LeftOut = totals.LeftOut;
+    counts.Skipped = totals.Skipped;
     counts.CertificatesChecked = totals.CertificatesChecked;
     for (const CheckedLink& link : links) {
         counts.Fine += link.Outcome.Fine() ? 1 : 0;

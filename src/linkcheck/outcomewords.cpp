@@ -93,7 +93,13 @@ std::string OutcomeText(const CheckOutcome& outcome, long timeoutMs)
 std::string SummaryText(const CheckCounts& counts)
 {
     std::string text = "Checked " + std::to_string(counts.Checked) + (counts.Checked == 1 ? " link" : " links");
-    if (counts.LeftOut > 0) text += " (" + std::to_string(counts.LeftOut) + " left out)";
+    if (counts.LeftOut > 0 || counts.Skipped > 0) {
+        std::string aside;
+        if (counts.LeftOut > 0) aside = std::to_string(counts.LeftOut) + " left out";
+        if (counts.Skipped > 0)
+            aside += (aside.empty() ? "" : ", ") + std::to_string(counts.Skipped) + " skipped as fine lately";
+        text += " (" + aside + ")";
+    }
     text += ": " + std::to_string(counts.Fine) + " fine";
     if (counts.Moved > 0) text += " (" + std::to_string(counts.Moved) + " moved permanently)";
     text += ", " + std::to_string(counts.Checked - counts.Fine - counts.CouldNotCheck) + " not fine";

@@ -25,11 +25,13 @@ struct CheckCounts {
     std::size_t Upgraded = 0;  // rewritten to https
     bool CertificatesChecked = true;
     std::size_t CouldNotCheck = 0;  // the site would not let the check see the page
+    std::size_t Skipped = 0;   // left out as fine at a recent check
 };
 
-// The summary every report of a check ends with: "Checked 9 links: 5 fine
-// (1 moved permanently), 3 not fine, 1 could not check, 1 upgraded to
-// https." (the links that could not be checked, when there are any).
+// The summary every report of a check ends with: "Checked 9 links (3
+// skipped as fine lately): 5 fine (1 moved permanently), 3 not fine, 1 could
+// not check, 1 upgraded to https." (the links that could not be checked,
+// when there are any).
 std::string SummaryText(const CheckCounts& counts);
 
 } // namespace linkfold::linkcheck

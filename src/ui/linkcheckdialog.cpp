@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <ctime>
 
 #include "catalogue/readablecatalogue.h"
 #include "linkcheck/archivedcopy.h"
@@ -33,6 +34,14 @@ namespace {
 enum Column { CategoryColumn, NameColumn, AddressColumn, WhatColumn };
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A sentence of the check history's, begun in upper case, after a space.
+QString Note(const std::string& sentence)
+{
+    QString text = Text(sentence);
+    if (!text.isEmpty()) text = QStringLiteral(" ") + text.front().toUpper() + text.mid(1);
+    return text;
+}
 
 // "1 link", "2 links".
 QString Links(int n) { return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "link" : "links"); }
@@ -150,6 +159,7 @@ void LinkCheckDialog::StartCheck()
 {
     run_.reset();  // an earlier check, stopped: its thread ends first
     targets_ = linkcheck::CheckTargets(ReadableCatalogue(LinkOrder::AsPage));
+    historyNote_ = Note(memory_.Recall(static_cast<linkcheck::HistoryTime>(std::time(nullptr))));
     checked_ = 0;
     notFine_ = 0;
     couldNotCheck_ = 0;
@@ -170,7 +180,8 @@ void LinkCheckDialog::StartCheck()
     prgChecked->setRange(0, std::max<int>(1, static_cast<int>(targets_.size())));
     prgChecked->setValue(0);
     prgChecked->setFormat(QStringLiteral("Checked 0 of %1").arg(targets_.size()));
-    lblStatus->setText(QStringLiteral("Checking %1 over the network.").arg(Links(static_cast<int>(targets_.size()))));
+    lblStatus->setText(QStringLiteral("Checking %1 over the network.").arg(Links(static_cast<int>(targets_.size()))) +
+                       historyNote_);
     btnStop->setEnabled(true);
     btnStop->setFocus(Qt::OtherFocusReason);
 
@@ -203,13 +214,14 @@ void LinkCheckDialog::LinkChecked(const linkcheck::CheckedAddress& checked)
     }
     if (outcome.NotFine()) ++notFine_;
     if (outcome.CouldNotCheck()) ++couldNotCheck_;
+    const linkcheck::LinkHistory record = memory_.Checked(target.Url, outcome);
     if (outcome.MovedPermanently()) ++moved_;
     // A link that moved for good is fine, but worth an Edit: it is listed as
     // the command line suggests it.
     if (outcome.Fine() && !https && !outcome.MovedPermanently()) return;
 
     archived_.at(index) = outcome.Archive;
-    std::string what = linkcheck::OutcomeText(outcome, timeoutMs_);
+    std::string what = linkcheck::WithFailingWords(linkcheck::OutcomeText(outcome, timeoutMs_), record);
     if (outcome.Archive.Asked) what += "; " + linkcheck::ArchivedCopyText(outcome.Archive);
     auto* row = new QTreeWidgetItem({Text(target.Category), Text(target.Name), Text(target.Url), Text(what)});
     row->setData(CategoryColumn, Qt::UserRole, static_cast<int>(index));
@@ -232,6 +244,8 @@ void LinkCheckDialog::CheckEnded(const QString& failure)
 {
     btnStop->setEnabled(false);
     chkArchive->setEnabled(true);
+    // What was checked is remembered, also of a check stopped or broken off.
+    historyNote_ += Note(memory_.Remember());
     if (failure.isEmpty())
         lblStatus->setText((checked_ < static_cast<int>(targets_.size()) ? QStringLiteral("Stopped. ") : QString()) +
                            Summary());
@@ -239,6 +253,7 @@ void LinkCheckDialog::CheckEnded(const QString& failure)
         lblStatus->setText(QStringLiteral("The check could not run: %1.").arg(failure));
     else
         lblStatus->setText(QStringLiteral("The check broke off: %1. ").arg(failure) + Summary());
+    lblStatus->setText(lblStatus->text() + historyNote_);
 }
 
 QString LinkCheckDialog::Summary() const

@@ -18,6 +18,7 @@
 #include "linkcheck/checklimits.h"
 #include "linkcheck/checkprotocol.h"
 #include "linkcheck/checktargets.h"
+#include "ui/verifymemory.h"
 
 class QCheckBox;
 class QLabel;
@@ -149,6 +150,8 @@ private:
     bool archiveAsked_ = false;  // the check under way or last made asks the archive
     std::vector<linkcheck::ArchivedCopy> archived_;  // by the link's index; taken ones cleared
     int archiveChosen_ = -1;     // the link given with the last ArchivedCopyChosen
+    VerifyMemory memory_;
+    QString historyNote_;  // what went wrong with the check history, said with the summary
 };
 
 } // namespace linkfold

@@ -67,8 +67,8 @@ TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
             EXPECT_EQ(link["result"].get<std::string>().substr(0, c.Text.size()), c.Text);
         }
     }
-    EXPECT_EQ(document["summary"], Json::parse(R"({"checked": 9, "fine": 3, "not_fine": 6, "could_not_check": 0, "moved_permanently": 0,
-        "upgraded": 0, "left_out": 0, "certificates_checked": true})"));
+    EXPECT_EQ(document["summary"], Json::parse(R"({"checked": 9, "fine": 3, "not_fine": 6, "could_not_check": 0,
+        "moved_permanently": 0, "upgraded": 0, "left_out": 0, "skipped": 0, "certificates_checked": true})"));
 
     // The same in words: one line per link that is not fine, then the
     // summary on standard error.

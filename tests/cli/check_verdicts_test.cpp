@@ -1,6 +1,7 @@
 // check's verdicts: a link is fine when it ends in success after its
 // redirects; HEAD is asked first and GET after any other answer; an answer
 // is judged whole; moved links are suggestions, not failures.
+#include "catalogue/datafolder.h"
 #include "checktest.h"
 
 namespace linkfold {
@@ -100,6 +101,7 @@ TEST_F(CheckVerdicts, FollowsRedirectsToTheirEndAndSaysHowTheLinkMoved)
 
     // In words: a line for each link that is not fine; the links that moved
     // for good and are fine at their new address are suggested, in list order.
+    std::filesystem::remove(HistoryFile);  // as at a first check: no failures in a row to tell
     const CliResult text = RunCli({"check"});
     EXPECT_EQ(text.Status, 1);
     const auto lineOf = [&](const std::string& start) {

@@ -12,15 +12,19 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "catalogue/datafolder.h"
+#include "catalogue/folderlock.h"
 #include "catalogue/recovery.h"
 #include "catalogue/tables.h"
 #include "cli/cli.h"
 #include "dialogdriver.h"
+#include "linkcheck/checkhistory.h"
 #include "linkcheck/checkprotocol.h"
 #include "linkcheck/helperprogram.h"
 #include "linkcheck/loopbackservers.h"
@@ -183,6 +187,7 @@ TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
     // The command line first: its load takes the tables, the window's start loads them again.
     const CommandLineReport report = ReportOfCommandLine({"check", "--timeout", "2"});
     ASSERT_EQ(report.NotFine.size(), 5u) << report.Summary;
+    std::filesystem::remove(HistoryFile);  // the window's check starts from the same history
     WindowCheckLimits().TimeoutMs = 2000;
     Start();
 
@@ -210,6 +215,40 @@ TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
     const Lines agents = site.UserAgents();
     ASSERT_FALSE(agents.empty());
     for (const std::string& agent : agents) EXPECT_EQ(agent, "Linkfold/" LINKFOLD_VERSION " (link check)");
+}
+
+// Verify says how long a link has failed, as the command line does, and
+// remembers its results for the links the window has; a history it cannot
+// read is named with the summary and set aside.
+TEST_F(VerifyTest, SaysAndRemembersHowLongALinkHasFailed)
+{
+    const std::string at = site.At("site.test");
+    WriteCatalogue({{"Web", {"Gone " + at + "/missing", "Fine " + at + "/ok"}}});
+    const auto now = static_cast<linkcheck::HistoryTime>(std::time(nullptr));
+    const std::string since = linkcheck::UtcTimestamp(now - 3 * 86400);
+    WriteBytes(HistoryFile, "linkfold-checks 1\n- " + since + " 2 http://" + at + "/missing\n" + since +
+                                " - 0 http://removed.test/\n");
+    Start();
+    VerifyToTheEnd();
+    EXPECT_EQ(Results(), Lines{"Web / Gone - http://" + at + "/missing: 404 Not Found (not fine in 3 checks since " +
+                               since.substr(0, 10) + ")"});
+    EXPECT_EQ(Dialog().lblStatus->text(), "Checked 2 links: 1 fine, 1 not fine.");
+    const std::string kept = ReadBytes(HistoryFile);
+    EXPECT_NE(kept.find("\n- " + since + " 3 http://" + at + "/missing\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find(" - 0 http://" + at + "/ok\n"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("removed.test"), std::string::npos) << kept;
+
+    WriteBytes(HistoryFile, "not a history\n");
+    Dialog().StartCheck();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Dialog().Running(); }, 60000)) << "the check never ended";
+    QApplication::processEvents();
+    EXPECT_EQ(Results(), Lines{"Web / Gone - http://" + at + "/missing: 404 Not Found"});
+    EXPECT_EQ(Dialog().lblStatus->text().toStdString(),
+              "Checked 2 links: 1 fine, 1 not fine. The check history " + WorkingFolderName() +
+                  "/linkfold.checks could not be read (its first line is not \"linkfold-checks 1\"); it was set "
+                  "aside as linkfold.checks.unreadable, and the check goes on without it.");
+    EXPECT_EQ(ReadBytes(UnreadableHistoryFile), "not a history\n");
+    EXPECT_NE(ReadBytes(HistoryFile).find(" 1 http://" + at + "/missing\n"), std::string::npos);
 }
 
 TEST_F(VerifyTest, DoubleClickingAResultSelectsItsLinkInTheMainWindow)
