@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "catalogue/blankname.h"
 #include "ui/fieldcheck.h"
 #include "ui/forms.h"
 #include "ui/platform/formfont.h"
@@ -51,7 +52,7 @@ void TfrmCat::FormShow()
 
 void TfrmCat::btnOKClick()
 {
-    if (edtCat->text().isEmpty()) {
+    if (IsBlankName(ToCatalogueText(edtCat->text()))) {
         RefuseField(edtCat, QStringLiteral("Category name can't be empty!"));
         return;
     }

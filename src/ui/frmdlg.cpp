@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "catalogue/blankname.h"
 #include "catalogue/linkaddress.h"
 #include "ui/fieldcheck.h"
 #include "ui/forms.h"
@@ -60,7 +61,7 @@ void Tfrment::FormShow()
 // scheme, as the page puts "http://" in front of it.
 void Tfrment::btnOKClick()
 {
-    if (edtEnt->text().isEmpty()) {
+    if (IsBlankName(ToCatalogueText(edtEnt->text()))) {
         RefuseField(edtEnt, QStringLiteral("Category name can't be empty!"));
         return;
     }
