@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "catalogue/blankname.h"
 #include "ui/fieldcheck.h"
 #include "ui/forms.h"
 #include "ui/platform/formfont.h"
@@ -52,7 +51,7 @@ void TfrmCat::FormShow()
 
 void TfrmCat::btnOKClick()
 {
-    if (IsBlankName(ToCatalogueText(edtCat->text()))) {
+    if (IsBlankField(edtCat)) {
         RefuseField(edtCat, QStringLiteral("Category name can't be empty!"));
         return;
     }

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "catalogue/blankname.h"
 #include "catalogue/linkaddress.h"
 #include "ui/fieldcheck.h"
 #include "ui/forms.h"
@@ -61,7 +60,7 @@ void Tfrment::FormShow()
 // scheme, as the page puts "http://" in front of it.
 void Tfrment::btnOKClick()
 {
-    if (IsBlankName(ToCatalogueText(edtEnt->text()))) {
+    if (IsBlankField(edtEnt)) {
         RefuseField(edtEnt, QStringLiteral("Category name can't be empty!"));
         return;
     }

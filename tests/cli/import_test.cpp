@@ -666,6 +666,22 @@ TEST_F(CliTest, UntitledLinksAndFoldersGetNames)
     EXPECT_EQ(RunCli({"list"}).Out, "Untitled\n  untitled.example/page - http://untitled.example/page\n");
 }
 
+// A title of white space that HTML does not fold away (no-break and
+// ideographic spaces) is no title either.
+TEST_F(CliTest, BlankTitlesAreTakenAsNone)
+{
+    for (const char* blank : {"&nbsp;", "\xe3\x80\x80 &#160;"}) {
+        SCOPED_TRACE(blank);
+        std::filesystem::remove(CategoryFile);
+        std::filesystem::remove(EntryFile);
+        const CliResult result = ImportItems(Folder(blank, Link("http://blank.example/page", blank)));
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Err, "Named the untitled link http://blank.example/page (in Untitled) after its address.\n"
+                              "Added 1 link to 1 category (1 of them new).\n");
+        EXPECT_EQ(RunCli({"list"}).Out, "Untitled\n  blank.example/page - http://blank.example/page\n");
+    }
+}
+
 TEST_F(CliTest, NestingNoBrowserWritesIsRefusedWithoutHarm)
 {
     std::string deep = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
