@@ -62,7 +62,7 @@ TEST_F(CategoryCommandsTest, NewSelectsTheNewCategoryWhereverItSorts)
         {"Charlie", {"Beta", "Charlie", "Delta"}, 1},
         {"zulu", {"Beta", "Delta", "zulu"}, 2},
         {"Beta", {"Beta", "Beta", "Delta"}, 1},  // the later of two equal names
-        {"   ", {"   ", "Beta", "Delta"}, 0},    // blanks are a name
+        {"  Gamma", {"  Gamma", "Beta", "Delta"}, 0},  // spaces before a name are kept and sort first
     };
     for (const auto& c : cases) {
         WriteCategories({{4, "Delta"}, {7, "Beta"}});
