@@ -5,9 +5,9 @@
 #   checks.sh no-network-libraries PROGRAM...  no program loads an HTTP or TLS library
 #   checks.sh package BUILD_DIR SCRATCH VERSION
 #       builds the Debian package with cpack, checks its dependencies and
-#       files (the licence as its copyright file among them), validates the
-#       unpacked desktop entry and metainfo, and runs the unpacked linkfold-cli
-#       (its check through the unpacked helper).
+#       files (the licence as its copyright file among them, the manual pages
+#       gzipped), validates the unpacked desktop entry and metainfo, and runs
+#       the unpacked linkfold-cli (its check through the unpacked helper).
 set -euo pipefail
 
 fail() {
@@ -73,6 +73,26 @@ no_network_libraries() {
   done
 }
 
+# The manual pages as Debian installs them: only gzipped (gzip -9n: the
+# highest level, no file name or time in the header), each whole and
+# formatting with a NAME section.
+gzipped_manual_pages() {
+  local folder=$1 page header
+  shift
+  for page in "$@"; do
+    [ ! -e "$folder/$page" ] || fail "the manual page $page is installed uncompressed"
+    [ -s "$folder/$page.gz" ] || fail "the manual page $page.gz is missing"
+    gzip -t "$folder/$page.gz" || fail "$page.gz is not a whole gzip file"
+    # The header: magic 1f 8b, method 8, flags 0 (no name), time 0, extra flags 2 (-9).
+    header=$(od -An -tx1 -N10 "$folder/$page.gz" | tr -d ' \n')
+    [ "${header:0:18}" = 1f8b08000000000002 ] ||
+      fail "$page.gz was not made by gzip -9n (header $header)"
+    zcat "$folder/$page.gz" | LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou | grep "^NAME$" >/dev/null ||
+      fail "$page.gz does not format as a manual page"
+    echo "manual page gzipped as Debian installs it: $page.gz"
+  done
+}
+
 package() {
   local build=$1 scratch=$2 version=$3
   rm -rf "$scratch"
@@ -118,7 +138,7 @@ package() {
     share/applications/org.example.Linkfold.desktop
     share/icons/hicolor/scalable/apps/org.example.Linkfold.svg
     share/metainfo/org.example.Linkfold.metainfo.xml
-    share/man/man1/linkfold.1 share/man/man1/linkfold-cli.1
+    share/man/man1/linkfold.1.gz share/man/man1/linkfold-cli.1.gz
     share/doc/linkfold/copyright
   )
   for file in "${files[@]}"; do
@@ -141,15 +161,17 @@ package() {
     fail "the metainfo names no project licence"
   echo "licence: $(head -n 1 "$root/share/doc/linkfold/copyright"), $(sed -n 3p "$root/share/doc/linkfold/copyright")"
 
-  local out
+  gzipped_manual_pages "$root/share/man/man1" linkfold.1 linkfold-cli.1
+
+  local out help
   out=$("$root/bin/linkfold-cli" --version) || fail "linkfold-cli --version failed"
   echo "linkfold-cli --version: $out"
   [ "$out" = "linkfold-cli $version" ] || fail "linkfold-cli --version printed \"$out\""
-  out=$("$root/bin/linkfold-cli" --help) || fail "linkfold-cli --help failed"
+  help=$("$root/bin/linkfold-cli" --help) || fail "linkfold-cli --help failed"
   for word in "Usage: linkfold-cli" build list import-bookmarks export-bookmarks --dir --version; do
-    grep -qF -- "$word" <<<"$out" || fail "linkfold-cli --help does not mention $word"
+    grep -qF -- "$word" <<<"$help" || fail "linkfold-cli --help does not mention $word"
   done
-  echo "linkfold-cli --help: $(head -n 1 <<<"$out")"
+  echo "linkfold-cli --help: $(head -n 1 <<<"$help")"
   # check finds the helper in libexec/linkfold/: a link to a loopback port
   # gets a verdict (whatever it is), not a missing helper.
   mkdir -p "$scratch/folder"
@@ -161,12 +183,14 @@ package() {
   [ "$status" -le 1 ] || fail "linkfold-cli check found no helper (status $status): $out"
   echo "linkfold-cli check through the packaged helper: $(tail -n 1 <<<"$out")"
   # The manual page names every command the help text lists.
-  local command
-  for command in $(sed -n '/^Commands:/,/^Options:/s/^  \([a-z][a-z-]*\)\( .*\)\?$/\1/p' <<<"$out"); do
-    grep -q "^\.B $(sed 's/-/\\\\-/g' <<<"$command")\b" "$root/share/man/man1/linkfold-cli.1" ||
+  local command described=0
+  for command in $(sed -n '/^Commands:/,/^Options:/s/^  \([a-z][a-z-]*\)\( .*\)\?$/\1/p' <<<"$help"); do
+    described=$((described + 1))
+    zcat "$root/share/man/man1/linkfold-cli.1.gz" | grep "^\.B $(sed 's/-/\\\\-/g' <<<"$command")\b" >/dev/null ||
       fail "the manual page of linkfold-cli does not describe its command $command"
     echo "manual page describes: $command"
   done
+  [ "$described" -gt 0 ] || fail "no command found in linkfold-cli --help"
 }
 
 what=${1:-}

@@ -54,7 +54,7 @@ class Importer : public BookmarkHandler {
 public:
     Importer(const PreparedImport& file, std::ostream& err, ShownText shown)
         : survey_(file.Survey()),
-          plan_(survey_, file.Text().Title.empty() ? DefaultRootName : file.Text().Title),
+          plan_(survey_, BlankTitle(file.Text().Title) ? DefaultRootName : file.Text().Title),
           messages_(err),
           shown_(shown),
           groups_(plan_.Candidates().size())
@@ -207,7 +207,7 @@ private:
                         [&] { return "its address cannot be stored, " + url.Problem; });
         const SurveyPosition folder = link.Folder == OutsideAnyFolder ? NoFolder : survey_.Find(link.Folder);
         std::string title = link.Title;
-        if (title.empty()) {
+        if (BlankTitle(title)) {
             title = address.Rest;
             if (messages_.Name(MessageKind::NamedAfterAddress))
                 Write(Joined({"Named the untitled link ", shown(), " ", Where(folder), " after its address."}));

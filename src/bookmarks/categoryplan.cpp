@@ -46,7 +46,7 @@ std::string CombinedName(const std::string& parent, const std::string& child, bo
 
 } // namespace
 
-std::string FolderName(std::string_view title) { return title.empty() ? "Untitled" : std::string(title); }
+std::string FolderName(std::string_view title) { return BlankTitle(title) ? "Untitled" : std::string(title); }
 
 CategoryPlan::CategoryPlan(const ImportSurvey& survey, std::string rootTitle)
     : survey_(survey), rootTitle_(std::move(rootTitle))

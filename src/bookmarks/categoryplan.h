@@ -73,7 +73,7 @@ private:
     GroupKey rootGroup_ = NoGroup;
 };
 
-// A folder's title as a name: "Untitled" when it has none.
+// A folder's title as a name: "Untitled" when it has none or a blank one.
 std::string FolderName(std::string_view title);
 
 } // namespace linkfold::bookmarks

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "catalogue/blankname.h"
+
 namespace linkfold::bookmarks {
 namespace {
 
@@ -28,6 +30,12 @@ ConvertedText StorableText(const std::string& utf8)
         text.Problem = "it holds a control character";
     }
     return text;
+}
+
+bool BlankTitle(std::string_view utf8)
+{
+    const ConvertedText text = Utf8ToCatalogue(utf8);
+    return text.Ok && IsBlankName(text.Text);
 }
 
 std::string FittedText(std::string_view stored, std::size_t capacity)

@@ -12,6 +12,10 @@ namespace linkfold::bookmarks {
 // cannot be stored: a character the catalogue lacks, or a control character.
 ConvertedText StorableText(const std::string& utf8);
 
+// Whether a title (UTF-8) is blank as the catalogue sees names: empty or
+// white space alone (IsBlankName). Such a title is taken as no title.
+bool BlankTitle(std::string_view utf8);
+
 // The whole characters of stored text that fit in capacity bytes: a
 // reference is kept whole or left out whole.
 std::string FittedText(std::string_view stored, std::size_t capacity);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "namekeys.h"
 #include "tables.h"
 
 namespace linkfold {
@@ -20,7 +21,7 @@ template <std::size_t N>
 void SortKeys(std::array<SortKey, N>& keys, std::int32_t count)
 {
     std::stable_sort(keys.begin(), keys.begin() + count, [](const SortKey& a, const SortKey& b) {
-        return CompareBytes(a.upName, b.upName) < 0;
+        return CompareUpNames(a.upName, b.upName) < 0;
     });
 }
 

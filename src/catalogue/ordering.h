@@ -5,7 +5,7 @@
 
 namespace linkfold {
 
-// Sorts CatTable slots 1..CatCount by UpName (byte order) in place, whole
+// Sorts CatTable slots 1..CatCount by UpName (CompareUpNames) in place, whole
 // records. The sort is stable: records with equal keys keep their order.
 // This order is the category list, the page and the category file.
 void SortCategories();

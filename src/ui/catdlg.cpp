@@ -51,7 +51,7 @@ void TfrmCat::FormShow()
 
 void TfrmCat::btnOKClick()
 {
-    if (edtCat->text().isEmpty()) {
+    if (IsBlankField(edtCat)) {
         RefuseField(edtCat, QStringLiteral("Category name can't be empty!"));
         return;
     }

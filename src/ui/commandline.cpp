@@ -51,6 +51,29 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& args)
     return line;
 }
 
+std::string CheckDataFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (status.type() == fs::file_type::not_found) {
+        // The nearest folder above that exists must be a folder.
+        for (fs::path above = fs::path(folder).parent_path(); !above.empty(); above = above.parent_path()) {
+            const fs::file_status aboveStatus = fs::status(above, error);
+            if (aboveStatus.type() != fs::file_type::not_found) {
+                if (!error && !fs::is_directory(aboveStatus))
+                    return "Cannot create the folder " + folder + ": " + std::strerror(ENOTDIR) + ".";
+                break;
+            }
+            if (above == above.parent_path()) break;
+        }
+        return {};
+    }
+    if (error) return "Cannot open the folder " + folder + ": " + error.message() + ".";
+    if (!fs::is_directory(status)) return "Cannot open the folder " + folder + ": it is a file, not a folder.";
+    return {};
+}
+
 std::string EnterDataFolder(const std::string& folder)
 {
     namespace fs = std::filesystem;

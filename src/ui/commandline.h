@@ -21,6 +21,12 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& args);
 // The text of --help.
 extern const char* const WindowHelpText;
 
+// Whether folder can be used, found without changing anything: a missing
+// folder can be made unless what stands above it is a file. Returns what
+// would go wrong, for the user (as EnterDataFolder says it); empty when
+// nothing is seen in the way.
+std::string CheckDataFolder(const std::string& folder);
+
 // Makes folder the working folder, creating it (and the folders above it)
 // when it is missing. Returns what went wrong, for the user; empty when done.
 std::string EnterDataFolder(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "catalogue/blankname.h"
 #include "catalogue/cataloguetext.h"
 #include "ui/platform/messageboxes.h"
 #include "ui/platform/textcodec.h"
@@ -12,6 +13,12 @@ void RefuseField(QLineEdit* field, const QString& text)
 {
     ShowErrorBox(text);
     field->setFocus(Qt::OtherFocusReason);
+}
+
+bool IsBlankField(const QLineEdit* field)
+{
+    const QString text = field->text();
+    return IsCatalogueText(text) && IsBlankName(ToCatalogueText(text));
 }
 
 bool CheckAddress(QLineEdit* field, AddressVerdict verdict)

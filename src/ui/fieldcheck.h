@@ -17,6 +17,11 @@ void RefuseField(QLineEdit* field, const QString& text);
 // message for its verdict. Returns whether it can be kept.
 bool CheckAddress(QLineEdit* field, AddressVerdict verdict);
 
+// Whether the field's text is no name: empty or white space alone, as the
+// catalogue sees names (IsBlankName). A text that cannot be stored is not
+// blank; CheckStorable refuses it.
+bool IsBlankField(const QLineEdit* field);
+
 // What the data files can keep of a field: its name in the refusals
 // ("entry name"), what such texts are called ("names"), and its room in bytes.
 struct StoredField {

@@ -60,7 +60,7 @@ void Tfrment::FormShow()
 // scheme, as the page puts "http://" in front of it.
 void Tfrment::btnOKClick()
 {
-    if (edtEnt->text().isEmpty()) {
+    if (IsBlankField(edtEnt)) {
         RefuseField(edtEnt, QStringLiteral("Category name can't be empty!"));
         return;
     }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "linkfold/version.h"
 #include "ui/commandline.h"
@@ -17,15 +19,19 @@ namespace {
 // no display could be reached), as linkfold-cli gives it.
 constexpr int NothingDone = 2;
 
-// Qt ends the program with abort() when it cannot reach a display; say so
-// plainly and leave with an error status instead.
+// What Qt says while it looks for the display. It ends the program with
+// abort() when it cannot reach one, after advice meant for whoever packaged
+// it; so nothing of it is shown then but the plain reason and an error
+// status. When the display is reached, what it said is shown after all.
+std::vector<std::pair<QtMsgType, QString>> startMessages;
+
 void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "Linkfold cannot open its window: no display could be reached.\n");
         std::_Exit(NothingDone);
     }
+    startMessages.emplace_back(type, message);
 }
 
 // A command line or folder that cannot be used: nothing was started.
@@ -51,19 +57,28 @@ int main(int argc, char* argv[])
     case linkfold::WindowCommandLine::Action::Run:
         break;
     }
-    // The folder comes first: a folder that cannot be used opens no window.
+    // A folder that cannot be used opens no window; one that is missing is
+    // made only once the display is known to work, so that a start without
+    // one leaves nothing behind.
+    const auto refuseFolder = [](const std::string& error) {
+        std::fprintf(stderr, "linkfold: %s\n", error.c_str());
+        return WrongCommandLine;
+    };
     if (!line.Folder.empty()) {
-        const std::string error = linkfold::EnterDataFolder(line.Folder);
-        if (!error.empty()) {
-            std::fprintf(stderr, "linkfold: %s\n", error.c_str());
-            return WrongCommandLine;
-        }
+        const std::string error = linkfold::CheckDataFolder(line.Folder);
+        if (!error.empty()) return refuseFolder(error);
     }
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     const QtMessageHandler previous = qInstallMessageHandler(NoDisplayHandler);
     QApplication app(qtArgc, qtArgv);
     qInstallMessageHandler(previous);
+    for (const auto& [type, message] : startMessages) qt_message_output(type, {}, message);
+    startMessages.clear();
+    if (!line.Folder.empty()) {
+        const std::string error = linkfold::EnterDataFolder(line.Folder);
+        if (!error.empty()) return refuseFolder(error);
+    }
     QApplication::setApplicationName(QString::fromLatin1(linkfold::ApplicationTitle));
 
     // Only the main window now: the dialogs (frmCat, frment, frmOptions) are

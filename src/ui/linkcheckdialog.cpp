@@ -335,9 +335,11 @@ void LinkCheckDialog::UpgradesApplied(const std::vector<std::string>& problems)
     chosen_.clear();
     offers_.clear();
     ShowOffer();
-    lblStatus->setText(QStringLiteral("%1 now %2 https: \"Build Menu\" puts them on the page, \"Exit\" saves them.")
+    const QString them = written == 1 ? QStringLiteral("it") : QStringLiteral("them");
+    lblStatus->setText(QStringLiteral("%1 now %2 https: \"Build Menu\" puts %3 on the page, \"Exit\" saves %3.")
                            .arg(Links(written))
-                           .arg(written == 1 ? "uses" : "use"));
+                           .arg(written == 1 ? "uses" : "use")
+                           .arg(them));
     if (!left.isEmpty())
         ShowPlainBox(QStringLiteral("Not changed to https:\r") + left.join(QStringLiteral("\r")));
 }

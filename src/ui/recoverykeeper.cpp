@@ -21,6 +21,10 @@ QString ChangesMadeThen(std::int32_t n)
     return n == 1 ? QStringLiteral("the 1 change made then") : QStringLiteral("the %1 changes made then").arg(n);
 }
 
+// "it" for one change, "them" for several; "its" or "their".
+QString ThemFor(std::int32_t n) { return n == 1 ? QStringLiteral("it") : QStringLiteral("them"); }
+QString TheirFor(std::int32_t n) { return n == 1 ? QStringLiteral("its") : QStringLiteral("their"); }
+
 QString DataFolder() { return QString::fromStdString(WorkingFolderName()); }
 
 // Keep aside (the first answer, which loses nothing) or discard.
@@ -97,10 +101,10 @@ bool RecoveryKeeper::Begin()
         // Never applied as it stands: it is not what a run on these files makes.
         const std::string aside = RecoveryAsideName();
         const QString question =
-            QStringLiteral("Linkfold did not close properly last time, but %1 cannot be restored: their record "
-                           "does not fit the catalogue's files (%2).\r\rKeep them aside as \"%3\", or discard them?")
+            QStringLiteral("Linkfold did not close properly last time, but %1 cannot be restored: %4 record "
+                           "does not fit the catalogue's files (%2).\r\rKeep %5 aside as \"%3\", or discard %5?")
                 .arg(ChangesMadeThen(found.Record->Changes), QString::fromStdString(found.Misfit),
-                     QString::fromStdString(aside));
+                     QString::fromStdString(aside), TheirFor(found.Record->Changes), ThemFor(found.Record->Changes));
         DisposeOfRecord(KeepAside(question) ? aside : std::string());
         return false;
     }
@@ -110,8 +114,9 @@ bool RecoveryKeeper::Begin()
         const QString question =
             QStringLiteral("Linkfold did not close properly last time, but the catalogue's files have changed "
                            "since (by linkfold-cli or another copy of Linkfold), so %1 cannot be restored over "
-                           "them.\r\rKeep them aside as \"%2\", or discard them?")
-                .arg(ChangesMadeThen(found.Record->Changes), QString::fromStdString(aside));
+                           "them.\r\rKeep %3 aside as \"%2\", or discard %3?")
+                .arg(ChangesMadeThen(found.Record->Changes), QString::fromStdString(aside),
+                     ThemFor(found.Record->Changes));
         DisposeOfRecord(KeepAside(question) ? aside : std::string());
         return false;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "catalogue/cataloguetext.h"
+#include "catalogue/ordering.h"
 #include "catalogue/tables.h"
 #include "core/cataloguebuilder.h"
 #include "menupage/menupage.h"
@@ -73,7 +74,7 @@ std::string Stored(const std::string& utf8)
 }
 
 // The example of the README's picture: links in several scripts. The
-// categories stand in the order the window sorts them.
+// categories are sorted as the window sorts them.
 void ManyScripts()
 {
     ResetCatalogue();
@@ -81,6 +82,7 @@ void ManyScripts()
     AddCategory(3, Stored("\u0421\u043B\u043E\u0432\u0430\u0440\u0438"));  // dictionaries
     AddCategory(1, "Misc");
     AddCategory(2, "News");
+    SortCategories();
     AddEntry(2, Stored("\u042F\u043D\u0434\u0435\u043A\u0441"), "ya.ru");
     AddEntry(2, "BBC News", "www.bbc.co.uk/news");
     AddEntry(2, Stored("\u0395\u03B9\u03B4\u03AE\u03C3\u03B5\u03B9\u03C2"), "www.ertnews.gr");

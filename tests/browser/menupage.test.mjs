@@ -174,21 +174,22 @@ for (const lang of ['en-US', 'ja']) {
       checkTableShape(view);
       const cells = cellsOf(view);
       assert.equal(cells.length, 4);
-      checkHeading(cells[0], 'Словари');
-      checkHeading(cells[1], 'News. . .');
-      checkHeading(cells[2], 'News');
+      // The categories in list order: Cyrillic after Latin.
+      checkHeading(cells[0], 'News. . .');
+      checkHeading(cells[1], 'News');
+      checkHeading(cells[2], 'Словари');
       checkLinks(cells[0], LIME, BLACK, [
-        ['日本語の辞書', 'jisho.org/search/%E6%97%A5%E6%9C%AC'],
-        ['Wörterbuch', 'dict.leo.org'],
-      ]);
-      checkLinks(cells[1], AQUA, BLACK, [
         ['Яндекс', 'ya.ru'],
         ['BBC News', 'www.bbc.co.uk/news'],
         ['Ειδήσεις', 'www.ertnews.gr'],
         ['NHK ニュース', 'www3.nhk.or.jp/news/'],
         ['Łódź – miasto', 'uml.lodz.pl'],
       ]);
-      checkLinks(cells[2], AQUA, BLACK, [['Le Monde – À la une', 'www.lemonde.fr'], ['Cool stuff 🙂', 'cool.example']]);
+      checkLinks(cells[1], LIME, BLACK, [['Le Monde – À la une', 'www.lemonde.fr'], ['Cool stuff 🙂', 'cool.example']]);
+      checkLinks(cells[2], AQUA, BLACK, [
+        ['日本語の辞書', 'jisho.org/search/%E6%97%A5%E6%9C%AC'],
+        ['Wörterbuch', 'dict.leo.org'],
+      ]);
       checkUnowned(cells[3]);
     });
 

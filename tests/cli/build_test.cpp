@@ -67,7 +67,7 @@ TEST_F(CliTest, BuildWritesTheWindowsPageByteForByte)
         ASSERT_EQ(result.Status, 0) << result.Err;
         EXPECT_EQ(ReadBytes(MenuFile), expected);
         EXPECT_TRUE(windowNotice);
-        EXPECT_EQ(result.Err, std::string(EmptyCategoryNotice) + "\nWrote menu.htm.\n");
+        EXPECT_EQ(result.Err, std::string(EmptyCategoryNotice) + "\nWrote " + (folder_ / MenuFile).string() + ".\n");
         EXPECT_EQ(result.Out, "");
     }
     // The page lists the categories in list order, whatever the file's order.
@@ -84,7 +84,7 @@ TEST_F(CliTest, BuildWithoutEmptyCategoriesSaysOnlyThatItWroteThePage)
     ResetCatalogue();
     const CliResult result = RunCli({"build"});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Err, "Wrote menu.htm.\n");
+    EXPECT_EQ(result.Err, "Wrote " + (folder_ / MenuFile).string() + ".\n");
     EXPECT_EQ(result.Out, "");
     EXPECT_NE(ReadBytes(MenuFile).find("<A HREF=\"http://news.example\">N1</A>"), std::string::npos);
 }
@@ -112,6 +112,39 @@ TEST_F(CliTest, BuildWorksInTheFolderGivenAndComesBack)
     EXPECT_EQ(refused.Status, 2);
     EXPECT_EQ(refused.Err, "linkfold-cli: Cannot replace menu.htm: it is not a regular file" + DataFolderNote("data") + "\n");
     EXPECT_EQ(refused.Out, "");
+}
+
+// A folder without either data file is no catalogue: build writes nothing
+// there and names the folder, wherever it was told to work. A catalogue of
+// one data file is built as usual.
+TEST_F(CliTest, BuildRefusesAFolderWithoutACatalogue)
+{
+    std::filesystem::create_directory("empty");
+    WriteBytes("empty/notes.txt", "mine");
+    struct Case {
+        std::vector<std::string> args;
+        std::filesystem::path folder;
+    };
+    const Case cases[] = {
+        {{"--dir", "empty", "build"}, folder_ / "empty"},
+        {{"--dir", (folder_ / "empty").string(), "build", "--color1", "red"}, folder_ / "empty"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Err, "linkfold-cli: " + c.folder.string() +
+                                  " holds no catalogue (neither category.dat nor entry.dat). Nothing was written.\n");
+        EXPECT_EQ(result.Out, "");
+        std::vector<std::filesystem::path> left;
+        for (const auto& item : std::filesystem::directory_iterator(c.folder)) left.push_back(item.path().filename());
+        EXPECT_EQ(left, std::vector<std::filesystem::path>{"notes.txt"});
+    }
+
+    WriteBytes("empty/" + std::string(CategoryFile), CategoryBytes(1, "Only"));
+    const CliResult built = RunCli({"--dir", "empty", "build"});
+    EXPECT_EQ(built.Status, 0) << built.Err;
+    EXPECT_EQ(built.Err, std::string(EmptyCategoryNotice) + "\nWrote " + (folder_ / "empty" / MenuFile).string() + ".\n");
+    EXPECT_TRUE(std::filesystem::exists("empty/" + std::string(MenuFile)));
 }
 
 TEST_F(CliTest, ReadingCommandsWarnAboutACatalogueNotReadWholeAndGoOn)

@@ -376,11 +376,13 @@ TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
               "(U+0085).\n"
               "Added 6 links to 2 categories (2 of them new).\n"
               "3 links were left out (see the messages above).\n");
-    EXPECT_EQ(RunCli({"list"}).Out, "\xE2\x98\x85 Stars\n  S1 - http://s1.example\n  S2 - http://s2.example\n"
-                                    "Mixed\n  \xE6\x97\xA5\xE6\x9C\xAC - http://cjk.example\n"
-                                    "  &#65; typed - http://amp.example\n"
+    // In the order of the characters: "&" first, the euro sign as its
+    // Windows-1252 byte, the characters Windows-1252 lacks after all of it.
+    EXPECT_EQ(RunCli({"list"}).Out, "Mixed\n  &#65; typed - http://amp.example\n"
                                     "  Emoji address - http://xn--emoji.example/%F0%9F%98%80\n"
-                                    "  Fine \xE2\x82\xAC - http://ok.example\n");
+                                    "  Fine \xE2\x82\xAC - http://ok.example\n"
+                                    "  \xE6\x97\xA5\xE6\x9C\xAC - http://cjk.example\n"
+                                    "\xE2\x98\x85 Stars\n  S1 - http://s1.example\n  S2 - http://s2.example\n");
     ResetCatalogue();
     LoadCategories({});
     LoadEntries();
@@ -664,6 +666,22 @@ TEST_F(CliTest, UntitledLinksAndFoldersGetNames)
     EXPECT_EQ(result.Err, "Named the untitled link http://untitled.example/page (in Untitled) after its address.\n"
                           "Added 1 link to 1 category (1 of them new).\n");
     EXPECT_EQ(RunCli({"list"}).Out, "Untitled\n  untitled.example/page - http://untitled.example/page\n");
+}
+
+// A title of white space that HTML does not fold away (no-break and
+// ideographic spaces) is no title either.
+TEST_F(CliTest, BlankTitlesAreTakenAsNone)
+{
+    for (const char* blank : {"&nbsp;", "\xe3\x80\x80 &#160;"}) {
+        SCOPED_TRACE(blank);
+        std::filesystem::remove(CategoryFile);
+        std::filesystem::remove(EntryFile);
+        const CliResult result = ImportItems(Folder(blank, Link("http://blank.example/page", blank)));
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Err, "Named the untitled link http://blank.example/page (in Untitled) after its address.\n"
+                              "Added 1 link to 1 category (1 of them new).\n");
+        EXPECT_EQ(RunCli({"list"}).Out, "Untitled\n  blank.example/page - http://blank.example/page\n");
+    }
 }
 
 TEST_F(CliTest, NestingNoBrowserWritesIsRefusedWithoutHarm)

@@ -1,8 +1,15 @@
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
+#include "catalogue/cataloguetext.h"
 #include "catalogue/datafiles.h"
 #include "clitest.h"
 #include "core/recordbytes.h"
+#include "core/scriptnames.h"
 #include "menupage/menupage.h"
 #include "terminaltext.h"
 
@@ -189,6 +196,46 @@ TEST(TerminalSafeJson, EscapesDelC1AndBidirectionalControlsThatJsonLetsStand)
          "[\"a\\u202eb\\u2066c\\u200f\\u061c\", \"\xE2\x80\x94\xD8\xB9\"]"},
     };
     for (const Case& c : cases) EXPECT_EQ(cli::TerminalSafeJson(c.json), c.safe) << c.json;
+}
+
+// list, its JSON and the page's categories, from a file in reverse order:
+// names in every script in the order of their characters.
+TEST_F(CliTest, NamesInEveryScriptListAndBuildInTheOrderOfTheirCharacters)
+{
+    const int count = static_cast<int>(std::size(NamesInOrder));
+    std::string categories;
+    std::string entries;
+    for (int id = count; id >= 1; --id) {
+        categories += CategoryBytes(id, Utf8ToCatalogue(NamesInOrder[id - 1]).Text);
+        entries += EntryBytes(id, "link", "l.example/" + std::to_string(id));
+    }
+    WriteBytes(CategoryFile, categories);
+    WriteBytes(EntryFile, entries);
+    const std::vector<std::string> expected(std::begin(NamesInOrder), std::end(NamesInOrder));
+
+    const CliResult listed = RunCli({"list"});
+    ASSERT_EQ(listed.Status, 0) << listed.Err;
+    std::vector<std::string> lines;
+    std::istringstream text(listed.Out);
+    for (std::string line; std::getline(text, line);)
+        if (line.rfind("  ", 0) != 0) lines.push_back(line);
+    EXPECT_EQ(lines, expected);
+
+    std::vector<std::string> inJson;
+    const nlohmann::json json = nlohmann::json::parse(ListJson());
+    for (const auto& category : json["categories"])
+        inJson.push_back(category["name"].get<std::string>());
+    EXPECT_EQ(inJson, expected);
+
+    ASSERT_EQ(RunCli({"build"}).Status, 0);
+    const std::string page = ReadBytes(MenuFile);
+    std::size_t previous = 0;
+    for (const char* name : NamesInOrder) {
+        const std::size_t at = page.find(">" + Utf8ToCatalogue(name).Text + "<");
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_GT(at, previous) << name;
+        previous = at;
+    }
 }
 
 TEST_F(CliTest, AnEmptyCatalogueListsAsSuch)

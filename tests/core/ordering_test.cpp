@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/cataloguetext.h"
+#include "catalogue/namekeys.h"
 #include "catalogue/ordering.h"
+#include "core/scriptnames.h"
 #include "core/testsupport.h"
 
 namespace linkfold::test {
@@ -144,6 +147,73 @@ TEST_F(OrderingTest, FullReversedViewIsSorted)
     FillEntryView(7);
     ASSERT_EQ(ViewCount, MaxEnts);
     for (std::int32_t v = 1; v <= MaxEnts; ++v) EXPECT_EQ(EntView[v].Slot, MaxEnts + 1 - v);
+}
+
+std::string Stored(const char* utf8)
+{
+    const ConvertedText text = Utf8ToCatalogue(utf8);
+    EXPECT_TRUE(text.Ok) << utf8;
+    return text.Text;
+}
+
+// Categories and the links of one category, given in reverse order, come
+// out in the order of their characters.
+TEST_F(OrderingTest, NamesInEveryScriptSortAsTheirCharacters)
+{
+    const std::int32_t count = static_cast<std::int32_t>(std::size(NamesInOrder));
+    for (std::int32_t i = 1; i <= count; ++i) {
+        TCategory& c = CatTable[++CatCount];
+        c.ID = i;
+        SetCategoryName(c, Stored(NamesInOrder[count - i]));
+        ASSERT_EQ(c.Name.View(), Stored(NamesInOrder[count - i])) << "the name must fit whole";
+        TEntry& e = EntTable[++EntCount];
+        e.CatID = 1;
+        e.Slot = i;
+        SetEntryName(e, Stored(NamesInOrder[count - i]));
+    }
+    SortCategories();
+    FillEntryView(1);
+    ASSERT_EQ(ViewCount, count);
+    for (std::int32_t i = 1; i <= count; ++i) {
+        EXPECT_EQ(CatalogueToUtf8(CatTable[i].Name.View()), NamesInOrder[i - 1]) << "category " << i;
+        EXPECT_EQ(CatalogueToUtf8(EntView[i].Name.View()), NamesInOrder[i - 1]) << "link " << i;
+    }
+}
+
+// The key of each character, shown on pairs of stored names as their
+// UpNames hold them.
+TEST_F(OrderingTest, AReferenceSortsAsTheCharacterItStandsFor)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int order;  // of a against b
+    } cases[] = {
+        {"&#937;", "&#969;", 0},        // capital and small omega: case-blind
+        {"&#X3A9;", "&#937;", 0},       // hexadecimal or decimal
+        {"&#1041;A", "&#1073;B", -1},   // capital and small be: the next character decides
+        {"&#38;", "&", 0},              // a character Windows-1252 has sorts as its byte
+        {"&#97;B", "AC", -1},           // ... a..z as A..Z
+        {"&#233;", "\xE9", 0},         // e acute
+        {"Z", "&#321;", -1},            // every byte before every other character
+        {"\xFF", "&#256;", -1},
+        {"&#917;", "&#20013;", -1},     // by code point, not by the digits
+        {"&#65535;", "&#128512;", -1},
+        {"&AMP;", "&#38;", 1},          // no reference: bytes, "&" then "A"
+        {"&#1;", "&", 1},               // a control character is no reference
+        {"AB", "AB&#937;", -1},         // the shorter first
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        NameText a;
+        NameText b;
+        MakeUpName(a, c.a);
+        MakeUpName(b, c.b);
+        const int order = CompareUpNames(a.View(), b.View());
+        EXPECT_EQ((order > 0) - (order < 0), c.order) << c.a << " against " << c.b;
+        const int reverse = CompareUpNames(b.View(), a.View());
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.order) << c.b << " against " << c.a;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "catalogue/cataloguetext.h"
 #include "catalogue/tables.h"
+#include "core/scriptnames.h"
 #include "dialogdriver.h"
 
 namespace linkfold::test {
@@ -182,17 +183,40 @@ TEST_F(AnyScriptTest, TextsBeyondTheirBytesAreRefusedNamingTheCharactersThatFit)
 }
 
 // An older file may hold another stored form of the same text ("&#x42F;" for
-// "Я", which sorts after "&#1071;"): New still selects the category it made.
+// "Я", which sorts as the same character as "&#1071;", after every Western
+// European name): New still selects the category it made.
 TEST_F(AnyScriptTest, NewSelectsTheNewCategoryBesideAnotherFormOfItsName)
 {
     WriteCategories({{1, "&#x42F;"}, {2, "Z"}});
     Start();
-    ASSERT_EQ(window->lstCategory->ItemText(0), QString::fromUtf8("\xD0\xAF"));
+    ASSERT_EQ(window->lstCategory->ItemText(0), "Z");
+    ASSERT_EQ(window->lstCategory->ItemText(1), QString::fromUtf8("\xD0\xAF"));
     NewCategory(QString::fromUtf8("\xD0\xAF"));
     ASSERT_EQ(CatCount, 3);
-    EXPECT_EQ(window->lstCategory->ItemText(0), window->lstCategory->ItemText(1));
+    EXPECT_EQ(window->lstCategory->ItemText(1), window->lstCategory->ItemText(2));
     EXPECT_EQ(window->SelectedCatID(), 3);
     EXPECT_EQ(CatTable[window->lstCategory->ItemIndex() + 1].Name.View(), "&#1071;");
+}
+
+// Both lists, from files in reverse order, in the order of the characters.
+TEST_F(AnyScriptTest, BothListsSortNamesInEveryScriptAsTheirCharacters)
+{
+    const int count = static_cast<int>(std::size(NamesInOrder));
+    std::vector<std::pair<int, std::string>> categories;
+    std::vector<std::pair<int, std::string>> links;
+    for (int i = count; i >= 1; --i) {
+        categories.emplace_back(i, Utf8ToCatalogue(NamesInOrder[i - 1]).Text);
+        links.emplace_back(1, Utf8ToCatalogue(NamesInOrder[i - 1]).Text);
+    }
+    WriteCategories(categories);
+    WriteEntries(links);
+    Start();
+    std::vector<std::string> expected;  // as stored, as ItemTexts gives them
+    for (const char* name : NamesInOrder) expected.push_back(Utf8ToCatalogue(name).Text);
+    EXPECT_EQ(ItemTexts(*window->lstCategory), expected);
+    // The start selects the first category, which holds the links.
+    ASSERT_EQ(window->SelectedCatID(), 1);
+    EXPECT_EQ(ItemTexts(*window->lstEntry), expected);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // list, worked through the real buttons of the window and the dialog.
 #include <QLabel>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 
 #include "catalogue/recovery.h"
@@ -61,7 +62,7 @@ TEST_F(CategoryCommandsTest, NewSelectsTheNewCategoryWhereverItSorts)
         {"Charlie", {"Beta", "Charlie", "Delta"}, 1},
         {"zulu", {"Beta", "Delta", "zulu"}, 2},
         {"Beta", {"Beta", "Beta", "Delta"}, 1},  // the later of two equal names
-        {"   ", {"   ", "Beta", "Delta"}, 0},    // blanks are a name
+        {"  Gamma", {"  Gamma", "Beta", "Delta"}, 0},  // spaces before a name are kept and sort first
     };
     for (const auto& c : cases) {
         WriteCategories({{4, "Delta"}, {7, "Beta"}});
@@ -99,22 +100,30 @@ TEST_F(CategoryCommandsTest, TheFirstNewCategoryEnablesEditAndDelete)
 TEST_F(CategoryCommandsTest, AnEmptyNameKeepsTheDialogOpenWithTheFocusInTheField)
 {
     Start();
-    bool openAfterRefusal = false;
-    QWidget* focusAfterRefusal = nullptr;
+    // Empty, and names of white space alone: spaces, a tab, a no-break
+    // space, an ideographic space.
+    const char* const blanks[] = {"", "   ", "\t", " \xc2\xa0 ", "\xe3\x80\x80"};
+    std::vector<bool> openAfterRefusal;
+    std::vector<QWidget*> focusAfterRefusal;
     modal.Expect([&](LfForm& f) {
+        for (const char* blank : blanks) {
+            TypeOver(frmCat->edtCat, QString::fromUtf8(blank));
+            Press(frmCat->btnOK);
+            openAfterRefusal.push_back(f.isVisible());
+            focusAfterRefusal.push_back(f.focusWidget());
+        }
         TypeOver(frmCat->edtCat, "");
-        Press(frmCat->btnOK);
-        openAfterRefusal = f.isVisible();
-        focusAfterRefusal = f.focusWidget();
         QTest::keyClicks(frmCat->edtCat, "Typed");
         QTest::keyClick(frmCat->edtCat, Qt::Key_Return);  // Enter presses OK
     });
     window->btnNewCat->click();
-    EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(focusAfterRefusal, frmCat->edtCat);
-    ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::Error);
-    EXPECT_EQ(messages.Shown()[0].Text, "Category name can't be empty!");
+    EXPECT_EQ(openAfterRefusal, std::vector<bool>(std::size(blanks), true));
+    EXPECT_EQ(focusAfterRefusal, std::vector<QWidget*>(std::size(blanks), frmCat->edtCat));
+    ASSERT_EQ(messages.Shown().size(), std::size(blanks));
+    for (const ShownMessage& shown : messages.Shown()) {
+        EXPECT_EQ(shown.Kind, MessageKind::Error);
+        EXPECT_EQ(shown.Text, "Category name can't be empty!");
+    }
     EXPECT_EQ(Categories(), (Names{"Typed"}));
 }
 

@@ -123,7 +123,7 @@ TEST_F(KeptColorsTest, ADamagedFileIsNamedAndWhatItHoldsReadablyIsUsed)
     const std::string page = ReadBytes(MenuFile);
     std::string err;
     EXPECT_EQ(CliBuild({}, &err), 0);
-    EXPECT_EQ(err, "Warning: " + notice + "\nWrote menu.htm.\n");
+    EXPECT_EQ(err, "Warning: " + notice + "\nWrote " + (std::filesystem::current_path() / MenuFile).string() + ".\n");
     EXPECT_EQ(ReadBytes(MenuFile), page);
 
     // OK in the options dialog writes the file whole again.

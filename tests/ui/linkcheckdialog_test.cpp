@@ -405,6 +405,8 @@ TEST_F(HttpsOfferTest, ChangesOnlyTheVerifiedLinksStillAsCheckedAndSavesNothingB
 
     Dialog().btnHttps->click();
     EXPECT_FALSE(Dialog().btnHttps->isVisible());
+    EXPECT_EQ(Dialog().lblStatus->text(),
+              "2 links now use https: \"Build Menu\" puts them on the page, \"Exit\" saves them.");
     ASSERT_EQ(Shown(MessageKind::Plain).size(), 1u);
     EXPECT_EQ(Shown(MessageKind::Plain)[0].Text.toStdString(),
               "Not changed to https:\rWeb / Edited - http://site.test/moved-edited: https://site.test/moved-edited: "
@@ -571,6 +573,8 @@ TEST_F(FakeHelperTest, ShowsEachResultAsItComesAndSendsTheLinksAsTheWindowHasThe
     // The verified upgrade came with its result.
     EXPECT_TRUE(Dialog().btnHttps->isVisible());
     EXPECT_EQ(Dialog().btnHttps->text(), "Use https for 1 link");
+    Dialog().btnHttps->click();
+    EXPECT_EQ(Dialog().lblStatus->text(), "1 link now uses https: \"Build Menu\" puts it on the page, \"Exit\" saves it.");
 }
 
 // A link the site would not let the check see is listed apart, under its

@@ -1,6 +1,6 @@
 # Runs the real linkfold without a display: a folder or command line that
 # cannot be used is named on standard error with exit status 2 before any
-# window is tried; a missing folder is created before the window opens.
+# window is tried; a missing folder is created only once a window can open.
 #   cmake -DLINKFOLD=... -DWORK=... -P program_test.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -29,13 +29,25 @@ if(NOT left STREQUAL "a-file")
   message(FATAL_ERROR "a refused command line left files behind: ${left}")
 endif()
 
-# A missing folder is created, and only then is the window tried (there is
-# no display here, so it says so).
+# Without a display only Linkfold's own message is shown, nothing of Qt's,
+# and the missing folder is not created: it is made only once a window can
+# open. The variables are unset, as on a server or in a plain root shell.
+unset(ENV{DISPLAY})
+unset(ENV{WAYLAND_DISPLAY})
+unset(ENV{QT_QPA_PLATFORM})
+function(expect_no_display)
+  if(NOT err STREQUAL "Linkfold cannot open its window: no display could be reached.\n" OR NOT out STREQUAL "")
+    message(FATAL_ERROR "without a display linkfold said\nstdout: ${out}\nstderr: ${err}")
+  endif()
+endfunction()
 run(2 "${WORK}/new/and deeper")
-if(NOT IS_DIRECTORY "${WORK}/new/and deeper")
-  message(FATAL_ERROR "linkfold did not create the folder it was given")
+expect_no_display()
+run(2)
+expect_no_display()
+if(EXISTS "${WORK}/new")
+  message(FATAL_ERROR "linkfold created the folder it was given without a display")
 endif()
-string(FIND "${err}" "Linkfold cannot open its window: no display could be reached." at)
-if(at EQUAL -1)
-  message(FATAL_ERROR "without a display linkfold said: ${err}")
+file(GLOB left RELATIVE "${WORK}" "${WORK}/*")
+if(NOT left STREQUAL "a-file")
+  message(FATAL_ERROR "a start without a display left files behind: ${left}")
 endif()

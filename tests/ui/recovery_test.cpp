@@ -499,19 +499,24 @@ TEST_F(RecoveryTest, ARecordThatDoesNotFitTheFilesIsOnlyKeptAsideOrDiscarded)
         std::string categories, entries;
         std::string fault;
         int answer;  // 1 keep aside, 2 discard
+        std::int32_t changes = 3;
+        const char* said = "the 3 changes made then cannot be restored: their record";
+        const char* keep = "Keep them aside";
     } cases[] = {
         {"an ID twice", CategoryBytes(1, "Art") + CategoryBytes(3, "X") + CategoryBytes(3, "Y"), "",
          "it holds category ID 3 twice", 1},
         {"a link without its category", CategoryBytes(1, "Art"), EntryBytes(5, "lost", "l.example"),
          "it holds a link in category ID 5, which it does not hold", 2},
         {"ID 0", CategoryBytes(0, "Zero"), "", "it holds category ID 0, which the data files do not", 1},
+        {"one change", CategoryBytes(0, "Zero"), "", "it holds category ID 0, which the data files do not", 2, 1,
+         "the 1 change made then cannot be restored: its record", "Keep it aside"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const fs::directory_entry& file : fs::directory_iterator(".")) fs::remove(file.path());
         StartOnSample();
         NewRun();
-        const RecoveryRecord record{FingerprintDataFiles(), 3, 3, c.categories, c.entries};
+        const RecoveryRecord record{FingerprintDataFiles(), c.changes, 3, c.categories, c.entries};
         const std::string bytes = EncodeRecovery(record);
         WriteBytes(RecoveryFile, bytes);
 
@@ -522,10 +527,12 @@ TEST_F(RecoveryTest, ARecordThatDoesNotFitTheFilesIsOnlyKeptAsideOrDiscarded)
         EXPECT_EQ(question.Kind, MessageKind::Choice);
         EXPECT_EQ(question.Buttons, (QStringList{"Keep aside", "Discard"}));
         EXPECT_EQ(question.DefaultResult, 1);
-        const QString start = "Linkfold did not close properly last time, but the 3 changes made then cannot be "
-                              "restored: their record does not fit the catalogue's files (" +
-                              QString::fromStdString(c.fault) + ").\r\rKeep them aside as \"linkfold.recovery-unsaved-";
+        const QString start = QStringLiteral("Linkfold did not close properly last time, but ") + c.said +
+                              " does not fit the catalogue's files (" + QString::fromStdString(c.fault) + ").\r\r" +
+                              c.keep + " as \"linkfold.recovery-unsaved-";
         EXPECT_TRUE(question.Text.startsWith(start)) << question.Text.toStdString();
+        EXPECT_TRUE(question.Text.endsWith(QStringLiteral("\", or discard ") + (c.changes == 1 ? "it?" : "them?")))
+            << question.Text.toStdString();
         EXPECT_EQ(CatalogueShown(), sample);
         EXPECT_EQ(CheckInvariants(), "");
         EXPECT_FALSE(RecoveryPresent());
