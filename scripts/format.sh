@@ -35,21 +35,24 @@ elif [ $# -gt 0 ]; then
   exit 2
 fi
 
-# One diagnostic per file that differs, its first difference.
-status=0
-output=$(printf '%s\0' "${files[@]}" |
-  xargs -0 -n 50 -P "$(nproc)" "$formatter" --dry-run --Werror --ferror-limit=1 2>&1) || status=$?
-differing=$(printf '%s\n' "$output" |
-  sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
-if [ -n "$differing" ]; then
+# The names of the files that differ; each run writes its names only when it
+# has ended, one line each, so that the parallel runs do not mix their lines.
+check='out=$("$0" --dry-run --Werror --ferror-limit=1 "$@" 2>&1) && exit 0
+names=$(printf "%s\n" "$out" | sed -n "s/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p")
+if [ -z "$names" ]; then printf "failed %s\n" "$(printf "%s\n" "$out" | head -n 1)"; exit 0; fi
+printf "%s\n" "$names" | sort -u | sed "s/^/differs /"'
+results=$(printf '%s\0' "${files[@]}" | xargs -0 -n 50 -P "$(nproc)" bash -c "$check" "$formatter" | sort)
+failed=$(printf '%s\n' "$results" | sed -n 's/^failed //p')
+differing=$(printf '%s\n' "$results" | sed -n 's/^differs //p')
+if [ -n "$failed" ]; then
+  printf '%s\n' "$failed" | head -n 20 >&2
+  echo "clang-format failed (its first message above)." >&2
+  exit 2
+elif [ -n "$differing" ]; then
   version=$("$formatter" --version | sed -n 's/.*version \([0-9.]*\).*/\1/p')
   echo "These $(printf '%s\n' "$differing" | wc -l) files are not formatted as .clang-format says (clang-format $version):"
   printf '%s\n' "$differing" | sed 's/^/  /'
   echo "bash scripts/format.sh --apply rewrites them."
   exit 1
-elif [ "$status" != 0 ]; then
-  printf '%s\n' "$output" | head -n 20 >&2 || true
-  echo "clang-format failed (the output above)." >&2
-  exit 2
 fi
 echo "Every one of ${#files[@]} C++ files is formatted as .clang-format says."
