@@ -9,8 +9,10 @@ cd "$here"
 bash scripts/setup.sh test
 
 jobs=$(nproc)
+# A file out of format fails the command, after the tests have run.
 echo "== Format"
-bash scripts/format.sh
+formatted=0
+bash scripts/format.sh || formatted=$?
 
 echo "== Release build and tests"
 bash scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DLINKFOLD_BUILD_BENCHMARKS=ON -DLINKFOLD_WERROR=ON
@@ -28,3 +30,8 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== ThreadSanitizer build and tests (the tests whose code runs on threads)"
 bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKFOLD_TSAN=ON -DLINKFOLD_WERROR=ON
 ctest --test-dir build/tsan --output-on-failure -j "$jobs"
+
+if [ "$formatted" != 0 ]; then
+  echo "The tests passed, but the format check failed (the list under \"== Format\" above)." >&2
+  exit "$formatted"
+fi
