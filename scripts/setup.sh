@@ -2,6 +2,7 @@
 # Installs what Linkfold needs and is missing. Quiet when everything is there.
 #   setup.sh run    what building and starting the program needs
 #   setup.sh test   that, plus what the tests need (browser, fuzzing, npm driver)
+#                   and the format and static checks
 #   setup.sh bench  that, plus a packaged link checker that the check benchmark
 #                   measures Linkfold against (the tests do not need it)
 set -euo pipefail
@@ -11,6 +12,8 @@ what=${1:-test}
 packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation pkgconf libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libicu-dev)
 if [ "$what" = test ] || [ "$what" = bench ]; then
   packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev libcpp-httplib-dev libxcb1-dev)
+  # The format check and the static checks (scripts/format.sh, scripts/lint.sh).
+  packages+=(clang-format clang-tidy)
   # Clicks and keys for the real window on a virtual display (a lost display).
   packages+=(xdotool)
   # Fonts for names in every script where the browser draws the page (the
