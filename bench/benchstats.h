@@ -28,4 +28,4 @@ double Elapsed(Step&& step)
     return std::chrono::duration<double, Unit>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace linkfold::bench
+}  // namespace linkfold::bench

@@ -60,8 +60,8 @@ void RunCheck(benchmark::State& state, const std::vector<std::string>& urls, dou
         const std::size_t heapBefore = HeapInUse();
         std::size_t heapPeak = heapBefore;
         const auto start = std::chrono::steady_clock::now();
-        const std::vector<CheckOutcome> outcomes =
-            CheckAddresses(urls, limits, [&](int, std::size_t, const CheckOutcome&) { heapPeak = std::max(heapPeak, HeapInUse()); });
+        const std::vector<CheckOutcome> outcomes = CheckAddresses(
+            urls, limits, [&](int, std::size_t, const CheckOutcome&) { heapPeak = std::max(heapPeak, HeapInUse()); });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         int fine = 0;
@@ -98,7 +98,8 @@ void ManyHosts(benchmark::State& state)
     std::vector<std::string> urls;
     for (int i = 0; i < Links; ++i) {
         const int n = i % 39;
-        urls.push_back("http://" + HostName(n + 2) + ":" + std::to_string(servers.Port(n)) + "/page" + std::to_string(i));
+        urls.push_back("http://" + HostName(n + 2) + ":" + std::to_string(servers.Port(n)) + "/page" +
+                       std::to_string(i));
     }
     RunCheck(state, urls, Links / 16.0 * delayMs / 1000.0);
     SetNameResolution({});
@@ -107,7 +108,7 @@ void ManyHosts(benchmark::State& state)
 BENCHMARK(OneHost)->Arg(100)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(ManyHosts)->Arg(100)->Arg(300)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

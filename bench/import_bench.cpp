@@ -26,9 +26,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <utility>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchstats.h"
@@ -67,9 +67,10 @@ std::string NormalExport(std::size_t bytes)
         for (int link = 0; link < 80; ++link) {
             const std::string n = std::to_string(folder * 80 + link);
             text += "        <DT><A HREF=\"" + std::string(link % 2 ? "https" : "http") + "://www.example" + n +
-                    ".org/articles/" + n + "?ref=bookmarks&amp;lang=en\" ADD_DATE=\"1700000000\" "
-                    "LAST_MODIFIED=\"1700000001\" ICON=\"" + icon + "\">Article " + n +
-                    " \xE2\x80\x93 a page worth keeping</A>\n";
+                    ".org/articles/" + n +
+                    "?ref=bookmarks&amp;lang=en\" ADD_DATE=\"1700000000\" "
+                    "LAST_MODIFIED=\"1700000001\" ICON=\"" +
+                    icon + "\">Article " + n + " \xE2\x80\x93 a page worth keeping</A>\n";
         }
         return text + "    </DL><p>\n";
     });
@@ -153,11 +154,16 @@ Run Import(const std::string& program, const fs::path& work, const std::string& 
 }
 
 // The structures in the order they are written and reported.
-constexpr std::pair<const char*, std::string (*)(std::size_t)> Makers[] = {
-    {"normal export", NormalExport}, {"bare <a> links", BareLinks}, {"empty folders", EmptyFolders},
-    {"deep folders", DeepFolders},   {"small folders", SmallFolders}};
+constexpr std::pair<const char*, std::string (*)(std::size_t)> Makers[] = {{"normal export", NormalExport},
+                                                                           {"bare <a> links", BareLinks},
+                                                                           {"empty folders", EmptyFolders},
+                                                                           {"deep folders", DeepFolders},
+                                                                           {"small folders", SmallFolders}};
 
-fs::path StructureFile(const fs::path& work, std::size_t s) { return work / ("structure" + std::to_string(s) + ".html"); }
+fs::path StructureFile(const fs::path& work, std::size_t s)
+{
+    return work / ("structure" + std::to_string(s) + ".html");
+}
 
 int Measure(const std::string& program, const fs::path& work, int rounds)
 {
@@ -202,8 +208,8 @@ int Measure(const std::string& program, const fs::path& work, int rounds)
         const double peak = Median(s.PeakBytes);
         std::printf("%-15s %6.1f %8.2f %9.2f %5.2f..%-5.2f %7.2f %9.1f %10.2f %10.2f %7zu\n", s.Name,
                     double(s.Bytes) / 1048576, perByte, perByte / normal, Lowest(s.NanosecondsPerByte) / normal,
-                    Highest(s.NanosecondsPerByte) / normal, Lowest(s.NanosecondsPerByte) / normalBest,
-                    peak / 1048576, peak / double(s.Bytes), (peak - baseline) / double(s.Bytes), s.ErrorBytes);
+                    Highest(s.NanosecondsPerByte) / normal, Lowest(s.NanosecondsPerByte) / normalBest, peak / 1048576,
+                    peak / double(s.Bytes), (peak - baseline) / double(s.Bytes), s.ErrorBytes);
     }
     std::printf("ns/byte: CPU time (user and system) per byte, median; / normal: against the normal export's "
                 "median, lowest and highest run; best /: fastest against fastest\n");
@@ -211,7 +217,7 @@ int Measure(const std::string& program, const fs::path& work, int rounds)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -238,7 +244,8 @@ int main(int argc, char** argv)
     std::ofstream(work / "small.html", std::ios::binary) << NormalExport(1);
 
     const std::string roundsText = std::to_string(rounds);
-    char* measure[] = {argv[0], const_cast<char*>("--measure"), pattern, const_cast<char*>(roundsText.c_str()),
+    char* measure[] = {argv[0],        const_cast<char*>("--measure"),
+                       pattern,        const_cast<char*>(roundsText.c_str()),
                        program.data(), nullptr};
     ::execv("/proc/self/exe", measure);
     std::perror("import_bench: cannot start its second stage");

@@ -68,4 +68,4 @@ inline void FillLargestCatalogue()
     }
 }
 
-} // namespace linkfold::bench
+}  // namespace linkfold::bench

@@ -204,8 +204,9 @@ Checked CheckWithLinkfold()
                          c.path + " " + std::to_string(copy) + "</A>\n";
     bookmarks += "</DL><p>\n</DL><p>\n";
     std::ofstream(folder + "/site.html", std::ios::binary) << bookmarks;
-    const Finished imported = RunProgram({LINKFOLD_CLI_PROGRAM, "--dir", folder, "import-bookmarks", folder + "/site.html"},
-                                         folder + "/import.out", folder + "/import.err", folder);
+    const Finished imported =
+        RunProgram({LINKFOLD_CLI_PROGRAM, "--dir", folder, "import-bookmarks", folder + "/site.html"},
+                   folder + "/import.out", folder + "/import.err", folder);
     if (imported.status != 0) throw std::runtime_error("import-bookmarks failed: " + ReadAll(folder + "/import.err"));
 
     Checked checked;
@@ -314,7 +315,8 @@ void LoopbackSite(benchmark::State& state)
 {
     const std::string linkchecker = InPath("linkchecker");
     if (linkchecker.empty()) {
-        state.SkipWithError("linkchecker is not installed (bash scripts/setup.sh bench installs it): nothing to compare");
+        state.SkipWithError(
+            "linkchecker is not installed (bash scripts/setup.sh bench installs it): nothing to compare");
         return;
     }
     double linkfoldSeconds = 0, linkcheckerSeconds = 0;
@@ -338,8 +340,8 @@ void LoopbackSite(benchmark::State& state)
         std::ostringstream table;
         table << "| case | right | linkfold-cli check | linkchecker |\n|---|---|---|---|\n";
         for (const SiteCase& c : SiteCases())
-            table << "| " << c.what << " | " << (c.fine ? "fine" : "not fine") << " | " << Verdict(ours.verdicts, c.path)
-                  << " | " << Verdict(theirs.verdicts, c.path) << " |\n";
+            table << "| " << c.what << " | " << (c.fine ? "fine" : "not fine") << " | "
+                  << Verdict(ours.verdicts, c.path) << " | " << Verdict(theirs.verdicts, c.path) << " |\n";
         LastTable = table.str();
     }
     state.counters["cases"] = double(SiteCases().size());
@@ -351,7 +353,7 @@ void LoopbackSite(benchmark::State& state)
 
 BENCHMARK(LoopbackSite)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -363,8 +365,9 @@ int main(int argc, char** argv)
         std::cerr << "linkchecker is not installed; install it with `bash scripts/setup.sh bench` to compare.\n";
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!LastTable.empty()) std::cout << "\nVerdicts (each case "
-                  << (Copies == 1 ? std::string("once") : std::to_string(Copies) + " times") << "):\n"
+    if (!LastTable.empty())
+        std::cout << "\nVerdicts (each case " << (Copies == 1 ? std::string("once") : std::to_string(Copies) + " times")
+                  << "):\n"
                   << LastTable;
     fs::remove_all(fs::temp_directory_path() / ("linkchecker_bench_" + std::to_string(::getpid())));
     return 0;

@@ -122,7 +122,7 @@ BENCHMARK(BM_BuildAgainstPlainWrite)
     ->Repetitions(7)
     ->ReportAggregatesOnly(false);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -159,8 +159,10 @@ StallFigures CompareStalls(QApplication& app, int rounds)
     if (!window->ShowMainWindow()) std::abort();
     int largeRow = -1, smallRow = -1;
     for (int row = 0; row < CatCount; ++row) {
-        if (CatTable[row + 1].ID == bench::LargeCategoryID) largeRow = row;
-        else if (smallRow < 0) smallRow = row;
+        if (CatTable[row + 1].ID == bench::LargeCategoryID)
+            largeRow = row;
+        else if (smallRow < 0)
+            smallRow = row;
     }
 
     StallFigures figures;
@@ -312,7 +314,7 @@ std::vector<MemoryFigures> CompareMemory()
     return figures;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -329,14 +331,13 @@ int main(int argc, char** argv)
 
     std::printf("peak resident memory above the memory in use before the step, in MB:\n");
     std::printf("  %-32s %16s %16s\n", "", "largest catalogue", "1 GB file");
-    for (const MemoryFigures& f : CompareMemory())
-        std::printf("  %-32s %16.1f %16.1f\n", f.step, f.largest, f.sparse);
+    for (const MemoryFigures& f : CompareMemory()) std::printf("  %-32s %16.1f %16.1f\n", f.step, f.largest, f.sparse);
 
     const WriteFigures writes = CompareWrites(pairs);
     std::printf("%d categories, %d links; recovery file of %zu bytes\n", CatCount, EntCount,
                 EncodeRecovery(RecordOfTables(1, 1)).size());
-    std::printf("recovery write %.2f ms, crash-safe save %.2f ms (medians of %d pairs)\n", writes.recovery,
-                writes.save, pairs);
+    std::printf("recovery write %.2f ms, crash-safe save %.2f ms (medians of %d pairs)\n", writes.recovery, writes.save,
+                pairs);
     std::printf("recovery / save = %.2f (pairs %.2f..%.2f; goal <= 1.2)\n", writes.recovery / writes.save,
                 writes.lowRatio, writes.highRatio);
     std::printf("of the write, on the window's thread: the tables encoded, %.3f ms (median)\n", writes.encode);

@@ -135,8 +135,8 @@ void BM_SelectAgainstPlainRefill(benchmark::State& state)
     }
     CheckSelected();
     using bench::Highest, bench::Lowest, bench::Median;
-    Result = {Median(times[0]), Median(times[1]), Median(times[2]), Lowest(ratios), Highest(ratios),
-              Lowest(uniformRatios), Highest(uniformRatios)};
+    Result = {Median(times[0]), Median(times[1]),      Median(times[2]),      Lowest(ratios),
+              Highest(ratios),  Lowest(uniformRatios), Highest(uniformRatios)};
     state.counters["select_ms"] = Result.select;
     state.counters["plain_ms"] = Result.plain;
     state.counters["select/plain"] = Result.select / Result.plain;
@@ -147,7 +147,7 @@ BENCHMARK(BM_RefillPlainList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefillUniformList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectAgainstPlainRefill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -167,8 +167,10 @@ int main(int argc, char** argv)
     frmMain->FillEntryList(frmMain->SelectedCatID());
     frmMain->show();
     for (int row = 0; row < CatCount; ++row) {
-        if (CatTable[row + 1].ID == bench::LargeCategoryID) fixture.largeRow = row;
-        else if (fixture.smallRow < 0) fixture.smallRow = row;
+        if (CatTable[row + 1].ID == bench::LargeCategoryID)
+            fixture.largeRow = row;
+        else if (fixture.smallRow < 0)
+            fixture.smallRow = row;
     }
     for (std::int32_t i = 1; i <= ViewCount; ++i) fixture.texts.append(FromCatalogueText(EntView[i].Name.View()));
 

@@ -76,4 +76,4 @@ private:
     std::atomic<long>* requests_ = nullptr;
 };
 
-} // namespace linkfold::bench
+}  // namespace linkfold::bench

@@ -20,7 +20,7 @@ namespace linkfold::bench {
 struct SiteCase {
     const char* path;  // below the run's prefix
     const char* what;
-    bool fine;         // what a right check says
+    bool fine;  // what a right check says
 };
 
 // The time each try of a link has in the comparison, the same for both
@@ -107,17 +107,28 @@ private:
             return;
         }
         const int asked = Asked(request);
-        if (name == "fine") response.status = 200;
-        else if (name == "missing") response.status = 404;
-        else if (name == "gone") response.status = 410;
-        else if (name == "broken") response.status = 500;
-        else if (name == "moved") redirect(301, "fine");
-        else if (name == "temporary") redirect(302, "fine");
-        else if (name == "movedaway") redirect(301, "missing");
-        else if (name == "loop") redirect(302, "loop2");
-        else if (name == "loop2") redirect(302, "loop");
-        else if (name == "nohead") response.status = head ? 405 : 200;
-        else if (name == "headmissing") response.status = head ? 404 : 200;
+        if (name == "fine")
+            response.status = 200;
+        else if (name == "missing")
+            response.status = 404;
+        else if (name == "gone")
+            response.status = 410;
+        else if (name == "broken")
+            response.status = 500;
+        else if (name == "moved")
+            redirect(301, "fine");
+        else if (name == "temporary")
+            redirect(302, "fine");
+        else if (name == "movedaway")
+            redirect(301, "missing");
+        else if (name == "loop")
+            redirect(302, "loop2");
+        else if (name == "loop2")
+            redirect(302, "loop");
+        else if (name == "nohead")
+            response.status = head ? 405 : 200;
+        else if (name == "headmissing")
+            response.status = head ? 404 : 200;
         else if (name == "busy" || name == "unavailable") {
             response.status = asked == 1 ? (name == "busy" ? 429 : 503) : 200;
             if (asked == 1) response.set_header("Retry-After", "1");
@@ -134,7 +145,8 @@ private:
         } else if (name == "empty") {
             response.status = 204;
             return;
-        } else response.status = 404;
+        } else
+            response.status = 404;
         if (!head && response.status != 204) response.set_content("<p>case " + name + "</p>\n", "text/html");
     }
 
@@ -145,4 +157,4 @@ private:
     std::map<std::string, int> asked_;
 };
 
-} // namespace linkfold::bench
+}  // namespace linkfold::bench

@@ -43,4 +43,4 @@ private:
     int port_ = 0;
 };
 
-} // namespace linkfold::bench
+}  // namespace linkfold::bench

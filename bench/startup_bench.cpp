@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/datafiles.h"
 #include "benchstats.h"
+#include "catalogue/datafiles.h"
 #include "largestcatalogue.h"
 
 namespace {
@@ -46,10 +46,7 @@ struct Start {
     double peakMiB;
 };
 
-[[noreturn]] void Fail(const std::string& what)
-{
-    throw std::runtime_error(what);
-}
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
 // A private Xvfb on a free display number, ready when it has told its number.
 class VirtualDisplay {
@@ -66,8 +63,8 @@ public:
             ::dup2(devnull, 1);
             ::dup2(devnull, 2);
             const std::string fd = std::to_string(ready[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(ready[1]);
@@ -102,8 +99,8 @@ public:
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
         const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
         if (!atom) Fail("no _NET_WM_PID atom");
         pidAtom_ = atom->atom;
         std::free(atom);
@@ -202,11 +199,10 @@ void Print(const char* name, const Series& s)
 {
     std::printf("%-10s exec -> mapped: median %6.1f ms (%.1f..%.1f)   peak memory at map: median %5.1f MiB "
                 "(%.1f..%.1f)\n",
-                name, Median(s.ms), Lowest(s.ms), Highest(s.ms), Median(s.mib),
-                Lowest(s.mib), Highest(s.mib));
+                name, Median(s.ms), Lowest(s.ms), Highest(s.ms), Median(s.mib), Lowest(s.mib), Highest(s.mib));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -245,8 +241,7 @@ int main(int argc, char** argv)
         Print("linkfold", series[0]);
         Print("bare", series[1]);
         std::printf("start-up: linkfold / bare = %.2f (median of pairs %.2f, %.2f..%.2f; goal <= 1.25)\n",
-                    Median(series[0].ms) / Median(series[1].ms), Median(ratios),
-                    Lowest(ratios), Highest(ratios));
+                    Median(series[0].ms) / Median(series[1].ms), Median(ratios), Lowest(ratios), Highest(ratios));
         std::printf("peak memory: linkfold - bare = %+.1f MiB (goal <= +3 MiB)\n",
                     Median(series[0].mib) - Median(series[1].mib));
     } catch (const std::exception& error) {

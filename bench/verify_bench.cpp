@@ -116,7 +116,7 @@ Measure RunLoop(const std::function<bool()>& done, double minSeconds)
     return {worst, clock.nsecsElapsed() / 1e9};
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     linkcheck::SetCheckHelperProgram(LINKFOLD_CHECK_HELPER);
 
     // The window on the largest catalogue, every link on one of the servers.
-    const auto folder = std::filesystem::temp_directory_path() / ("linkfold-verify-bench-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("linkfold-verify-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::filesystem::current_path(folder);
     auto window = std::make_unique<TfrmMain>();
@@ -169,8 +170,9 @@ int main(int argc, char** argv)
             frmMain->Button1->click();
             const Measure check = RunLoop([&] { return !dialog.Running(); }, 0);
             if (dialog.lstResults->topLevelItemCount() != EntCount) {
-                std::fprintf(stderr, "verify_bench: %d of %d links listed: %s\n", dialog.lstResults->topLevelItemCount(),
-                             EntCount, dialog.lblStatus->text().toLocal8Bit().constData());
+                std::fprintf(stderr, "verify_bench: %d of %d links listed: %s\n",
+                             dialog.lstResults->topLevelItemCount(), EntCount,
+                             dialog.lblStatus->text().toLocal8Bit().constData());
                 return 1;
             }
             long requests = 0;

@@ -19,4 +19,4 @@ inline bool Eventually(const std::function<bool()>& condition)
     return true;
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

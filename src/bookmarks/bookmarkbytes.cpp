@@ -130,7 +130,7 @@ private:
     struct stat info_ {};
 };
 
-} // namespace
+}  // namespace
 
 std::string BookmarkSourceName(const std::string& path)
 {
@@ -139,4 +139,4 @@ std::string BookmarkSourceName(const std::string& path)
 
 std::string ReadBookmarkBytes(const std::string& path) { return Source(path).ReadAll(); }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

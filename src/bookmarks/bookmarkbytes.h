@@ -19,4 +19,4 @@ std::string BookmarkSourceName(const std::string& path);
 // stream while it is read.
 std::string ReadBookmarkBytes(const std::string& path);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

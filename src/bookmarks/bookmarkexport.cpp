@@ -39,7 +39,7 @@ void AppendFolder(std::string& text, const std::vector<ReadableCategory>& catego
     text += indent + "</DL><p>\n";
 }
 
-} // namespace
+}  // namespace
 
 std::string BookmarkFileText(const std::vector<ReadableCategory>& categories)
 {
@@ -55,17 +55,16 @@ std::string BookmarkFileText(const std::vector<ReadableCategory>& categories)
     for (std::size_t i = 0; i < places.size(); ++i)
         if (places[i].Parent != NoParent) inside[places[i].Parent].push_back(i);
 
-    std::string text =
-        "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-        "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
-        "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-        "<TITLE>Bookmarks</TITLE>\n"
-        "<H1>Bookmarks</H1>\n"
-        "<DL><p>\n";
+    std::string text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                       "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
+                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                       "<TITLE>Bookmarks</TITLE>\n"
+                       "<H1>Bookmarks</H1>\n"
+                       "<DL><p>\n";
     for (std::size_t i = 0; i < categories.size(); ++i)
         if (places[i].Parent == NoParent) AppendFolder(text, categories, places, inside, i, 1);
     text += "</DL><p>\n";
     return text;
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

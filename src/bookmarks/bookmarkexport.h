@@ -16,4 +16,4 @@ namespace linkfold::bookmarks {
 // "Parent / Child" again (folderplan.h).
 std::string BookmarkFileText(const std::vector<ReadableCategory>& categories);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

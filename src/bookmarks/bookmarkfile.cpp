@@ -14,7 +14,10 @@ constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view Utf16LeBom = "\xFF\xFE";
 constexpr std::string_view Utf16BeBom = "\xFE\xFF";
 
-bool StartsWith(const std::string& bytes, std::string_view prefix) { return bytes.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& bytes, std::string_view prefix)
+{
+    return bytes.compare(0, prefix.size(), prefix) == 0;
+}
 
 // The character set a byte order mark names, or nothing.
 const char* MarkedUtf16(const std::string& bytes)
@@ -33,7 +36,7 @@ public:
     void Restart() override { File = BookmarkFile(); }
 };
 
-} // namespace
+}  // namespace
 
 BookmarkText CheckBookmarkText(std::string bytes, const std::string& name, BookmarkHandler& handler, bool linkTitles)
 {
@@ -45,8 +48,8 @@ BookmarkText CheckBookmarkText(std::string bytes, const std::string& name, Bookm
     if (const char* utf16 = MarkedUtf16(bytes)) {
         ConvertedText utf8 = CharsetToUtf8(utf16, bytes);
         if (!utf8.Ok)
-            throw BookmarkFileError("Cannot read " + name + " as the " + utf16 + " text its byte order mark says it is: " +
-                                    utf8.Problem + ".");
+            throw BookmarkFileError("Cannot read " + name + " as the " + utf16 +
+                                    " text its byte order mark says it is: " + utf8.Problem + ".");
         std::string().swap(bytes);
         bytes = std::move(utf8.Text);
         marked = true;
@@ -64,7 +67,8 @@ BookmarkText CheckBookmarkText(std::string bytes, const std::string& name, Bookm
     if (!charset.empty()) {
         ConvertedText converted = CharsetToUtf8(charset, utf8);
         if (!converted.Ok)
-            throw BookmarkFileError("Cannot read " + name + " in the character set it declares: " + converted.Problem + ".");
+            throw BookmarkFileError("Cannot read " + name + " in the character set it declares: " + converted.Problem +
+                                    ".");
         std::string().swap(bytes);
         text.Utf8 = std::move(converted.Text);
         handler.Restart();
@@ -78,8 +82,8 @@ BookmarkText CheckBookmarkText(std::string bytes, const std::string& name, Bookm
     }
     if (!markup.HasBookmarkHeader && !markup.SawBookmarkList)
         throw BookmarkFileError(name + " is not a bookmarks file: it has neither the bookmark file header "
-                                "(<!DOCTYPE NETSCAPE-Bookmark-file-1>) nor a list of bookmarks "
-                                "(<DL> with <DT><A HREF> or <DT><H3> items).");
+                                       "(<!DOCTYPE NETSCAPE-Bookmark-file-1>) nor a list of bookmarks "
+                                       "(<DL> with <DT><A HREF> or <DT><H3> items).");
     text.Title = std::move(markup.Title);
     return text;
 }
@@ -97,4 +101,4 @@ BookmarkFile ReadBookmarkFile(const std::string& path)
     return ParseBookmarkFile(ReadBookmarkBytes(path), BookmarkSourceName(path));
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

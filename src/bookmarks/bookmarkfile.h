@@ -47,4 +47,4 @@ BookmarkFile ReadBookmarkFile(const std::string& path);
 // The same for bytes in memory; name stands for the file in messages.
 BookmarkFile ParseBookmarkFile(std::string bytes, const std::string& name);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

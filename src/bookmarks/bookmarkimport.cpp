@@ -53,11 +53,8 @@ const char* Links(int n) { return n == 1 ? " link" : " links"; }
 class Importer : public BookmarkHandler {
 public:
     Importer(const PreparedImport& file, std::ostream& err, ShownText shown)
-        : survey_(file.Survey()),
-          plan_(survey_, BlankTitle(file.Text().Title) ? DefaultRootName : file.Text().Title),
-          messages_(err),
-          shown_(shown),
-          groups_(plan_.Candidates().size())
+        : survey_(file.Survey()), plan_(survey_, BlankTitle(file.Text().Title) ? DefaultRootName : file.Text().Title),
+          messages_(err), shown_(shown), groups_(plan_.Candidates().size())
     {
         for (std::int32_t i = 1; i <= EntCount; ++i) {
             const TEntry& entry = EntTable[i];
@@ -90,9 +87,9 @@ public:
             if (parent == NoFolder || plan_.GroupOf(parent) != NoGroup) return;
         }
         if (!messages_.Name(MessageKind::EmptyFolder)) return;
-        emptyFolders_.push_back(Joined({"Made no category for the folder \"", FolderName(folder.Title), "\"",
-                                        folder.Parent == OutsideAnyFolder ? "" : " ", WhereParent(folder.Parent),
-                                        ": it holds no links."}));
+        emptyFolders_.push_back(
+            Joined({"Made no category for the folder \"", FolderName(folder.Title), "\"",
+                    folder.Parent == OutsideAnyFolder ? "" : " ", WhereParent(folder.Parent), ": it holds no links."}));
     }
 
     void LinkFound(const BookmarkLink& link) override { Take(link); }
@@ -104,8 +101,8 @@ private:
     struct Group {
         bool Resolved = false;
         Refusal Refused = Refusal::None;
-        std::int8_t Slot = -1;     // CatTable slot once resolved; -1 when refused
-        std::int16_t Added = 0;    // at most MaxEnts
+        std::int8_t Slot = -1;          // CatTable slot once resolved; -1 when refused
+        std::int16_t Added = 0;         // at most MaxEnts
         std::int32_t RefusedLinks = 0;  // links left out with the folder
         std::int32_t NoRoom = 0;        // links left out for lack of link slots
     };
@@ -190,16 +187,17 @@ private:
                 return Joined({"its address \"", shown(), "\" is not an http:// or https:// address"});
             });
         case Scheme::Http:
-        case Scheme::Https:
-            break;
+        case Scheme::Https: break;
         }
         if (address.Rest.empty())
-            return Skip(link, MessageKind::NotWebAddress,
-                        [&] { return Joined({"its address ", shown(), " is empty behind the scheme"}); });
+            return Skip(link, MessageKind::NotWebAddress, [&] {
+                return Joined({"its address ", shown(), " is empty behind the scheme"});
+            });
         // The page would open it through its inner address alone.
         if (address.Kind == Scheme::Http && KeepsItsScheme(address.Rest))
-            return Skip(link, MessageKind::NotWebAddress,
-                        [&] { return Joined({"its address ", shown(), " holds a second scheme behind http://"}); });
+            return Skip(link, MessageKind::NotWebAddress, [&] {
+                return Joined({"its address ", shown(), " holds a second scheme behind http://"});
+            });
 
         const ConvertedText url = StorableText(address.Stored);
         if (!url.Ok)
@@ -214,15 +212,17 @@ private:
         }
         const ConvertedText name = StorableText(title);
         if (!name.Ok)
-            return Skip(link, MessageKind::NameNotStorable, [&] { return "its name cannot be stored, " + name.Problem; });
+            return Skip(link, MessageKind::NameNotStorable,
+                        [&] { return "its name cannot be stored, " + name.Problem; });
         const std::string storedName = FittedText(name.Text, NameCapacity);
         const std::string storedUrl = FittedText(url.Text, URLCapacity);
         if (storedName.size() < name.Text.size() && messages_.Name(MessageKind::NameCut))
             Write(Joined({"Cut the name of ", Label(link), " to its first ", std::to_string(CharacterCount(storedName)),
                           " characters."}));
         if (storedUrl.size() < url.Text.size() && messages_.Name(MessageKind::AddressCut))
-            Write(Joined({"Cut the address of ", Label(link), " to its first ",
-                          std::to_string(CharacterCount(storedUrl)), " characters; it may no longer lead where it did."}));
+            Write(
+                Joined({"Cut the address of ", Label(link), " to its first ", std::to_string(CharacterCount(storedUrl)),
+                        " characters; it may no longer lead where it did."}));
 
         const GroupKey key = folder == NoFolder ? plan_.RootGroup() : plan_.GroupOf(folder);
         if (key == NoGroup) {  // cannot be: the survey saw this web link in its folder
@@ -258,8 +258,7 @@ private:
     std::string GroupLabel(GroupKey key) const
     {
         const SurveyPosition folder = plan_.Candidates()[std::size_t(key)].Folder;
-        if (folder == NoFolder)
-            return "the links outside any folder (for the category \"" + plan_.TitleOf(key) + "\")";
+        if (folder == NoFolder) return "the links outside any folder (for the category \"" + plan_.TitleOf(key) + "\")";
         const SurveyPosition parent = survey_.Folders[std::size_t(folder)].Parent;
         return Joined({"the folder \"", plan_.TitleOf(key), "\"", parent == NoFolder ? "" : " ",
                        parent == NoFolder ? "" : Where(parent)});
@@ -317,7 +316,8 @@ private:
             if (group.RefusedLinks > 0) {
                 if (messages_.Name(MessageKind::FolderLeftOut))
                     Write(Joined({"Left out ", GroupLabel(key), " with ", std::to_string(group.RefusedLinks),
-                                  group.RefusedLinks == 1 ? " link: " : " links: ", RefusalText(key, group.Refused), "."}));
+                                  group.RefusedLinks == 1 ? " link: " : " links: ", RefusalText(key, group.Refused),
+                                  "."}));
                 else
                     linksInUnnamedFoldersLeftOut_ += group.RefusedLinks;
             }
@@ -331,11 +331,12 @@ private:
             }
         }
         if (noRoomUnnamed > 0)
-            noRoom += Joined({", ", std::to_string(noRoomUnnamed), " from ", std::to_string(noRoomFolders - NoRoomFoldersNamed),
+            noRoom += Joined({", ", std::to_string(noRoomUnnamed), " from ",
+                              std::to_string(noRoomFolders - NoRoomFoldersNamed),
                               noRoomFolders - NoRoomFoldersNamed == 1 ? " other folder" : " other folders"});
         if (noRoomTotal > 0)
-            Write(Joined({"Left out ", std::to_string(noRoomTotal), Links(noRoomTotal), ": the catalogue holds no more than ",
-                          std::to_string(MaxEnts), " links (", noRoom, ")."}));
+            Write(Joined({"Left out ", std::to_string(noRoomTotal), Links(noRoomTotal),
+                          ": the catalogue holds no more than ", std::to_string(MaxEnts), " links (", noRoom, ")."}));
     }
 
     // Folders whose links went into the category of a folder above them.
@@ -350,13 +351,13 @@ private:
             if (!messages_.Name(MessageKind::FolderFolded)) continue;
             const CategoryName own = plan_.NameOf(GroupKey(c));
             Write(Joined({"Folded ", GroupLabel(GroupKey(c)), " into the category \"",
-                          CatalogueToUtf8(CatTable[groups_[std::size_t(candidate.Into)].Slot].Name.View()), "\": ",
-                          own.Ok ? RefusalText(GroupKey(c), Refusal::NoRoom) : own.Problem, "."}));
+                          CatalogueToUtf8(CatTable[groups_[std::size_t(candidate.Into)].Slot].Name.View()),
+                          "\": ", own.Ok ? RefusalText(GroupKey(c), Refusal::NoRoom) : own.Problem, "."}));
         }
     }
 };
 
-} // namespace
+}  // namespace
 
 PreparedImport PreparedImport::FromBytes(std::string bytes, const std::string& name)
 {
@@ -379,4 +380,4 @@ ImportOutcome ImportBookmarks(const PreparedImport& file, std::ostream& err, Sho
     return Importer(file, err, shown).Run(file.Text());
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -16,7 +16,7 @@ struct ImportOutcome {
     int CategoriesAddedTo = 0;  // new ones included
     int LinksLeftOut = 0;       // skipped, refused, or without room
     int Duplicates = 0;         // already in their category before the import
-    int FoldersFolded = 0;       // folders with links of their own that got no category of their own
+    int FoldersFolded = 0;      // folders with links of their own that got no category of their own
 };
 
 // A bookmarks file read, checked and surveyed for an import (the first of
@@ -61,4 +61,4 @@ using ShownText = std::string (*)(std::string_view);
 // categories or MaxEnts links. The tables are left unsorted.
 ImportOutcome ImportBookmarks(const PreparedImport& file, std::ostream& err, ShownText shown);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -29,4 +29,4 @@ struct BookmarkLink {
     int Folder = OutsideAnyFolder;
 };
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -203,8 +203,8 @@ private:
     std::string name_;
     BookmarkHandler& handler_;
     const bool linkTitles_;
-    std::vector<OpenList> lists_;  // outermost first
-    int folders_ = 0;              // headings so far
+    std::vector<OpenList> lists_;     // outermost first
+    int folders_ = 0;                 // headings so far
     int pending_ = OutsideAnyFolder;  // a folder whose heading waits for its list
     Capture capture_ = Capture::None;
     std::string captured_;
@@ -214,7 +214,7 @@ private:
     bool charsetFound_ = false;
 };
 
-} // namespace
+}  // namespace
 
 BookmarkMarkup ReadBookmarkMarkup(std::string_view markup, const std::string& name, BookmarkHandler& handler,
                                   bool linkTitles)
@@ -225,4 +225,4 @@ BookmarkMarkup ReadBookmarkMarkup(std::string_view markup, const std::string& na
     return std::move(reader.Found);
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -47,4 +47,4 @@ struct BookmarkMarkup {
 BookmarkMarkup ReadBookmarkMarkup(std::string_view markup, const std::string& name, BookmarkHandler& handler,
                                   bool linkTitles = true);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

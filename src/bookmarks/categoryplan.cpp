@@ -44,7 +44,7 @@ std::string CombinedName(const std::string& parent, const std::string& child, bo
     return keptParent + std::string(Between) + keptChild;
 }
 
-} // namespace
+}  // namespace
 
 std::string FolderName(std::string_view title) { return BlankTitle(title) ? "Untitled" : std::string(title); }
 
@@ -168,4 +168,4 @@ CategoryName CategoryPlan::NameOf(GroupKey key) const
     return name;
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

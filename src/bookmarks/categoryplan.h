@@ -76,4 +76,4 @@ private:
 // A folder's title as a name: "Untitled" when it has none or a blank one.
 std::string FolderName(std::string_view title);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -14,4 +14,4 @@ namespace linkfold::bookmarks {
 // &#159; are the Windows-1252 characters of those bytes.
 std::string DecodeCharacterReferences(std::string_view text);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -14,8 +14,7 @@ public:
     Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from))
     {
         if (!Valid(cd_))
-            throw std::runtime_error(std::string("The system cannot convert text from ") + from +
-                                     " to " + to);
+            throw std::runtime_error(std::string("The system cannot convert text from ") + from + " to " + to);
     }
     ~Iconv() { ::iconv_close(cd_); }
     Iconv(const Iconv&) = delete;
@@ -68,7 +67,7 @@ private:
     iconv_t cd_;
 };
 
-} // namespace
+}  // namespace
 
 ConvertedText CharsetToUtf8(const std::string& charset, std::string_view bytes)
 {
@@ -92,4 +91,4 @@ ConvertedText CharsetToUtf8(const std::string& charset, std::string_view bytes)
     return result;
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

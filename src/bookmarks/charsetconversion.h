@@ -13,4 +13,4 @@ namespace linkfold::bookmarks {
 // character set iconv does not know and bytes that do not convert.
 ConvertedText CharsetToUtf8(const std::string& charset, std::string_view bytes);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

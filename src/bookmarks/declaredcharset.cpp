@@ -12,11 +12,10 @@ bool IsUtf7Label(const std::string& declared)
 
 std::string CharsetToConvertFrom(const std::string& declared)
 {
-    if (declared.empty() || declared == "utf-8" || declared == "utf8" || declared.rfind("utf-16", 0) == 0)
-        return {};
-    static const char* const Latin1Labels[] = {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1",
-                                               "us-ascii", "ascii", "cp1252", "windows-1252", "cp819",
-                                               "ibm819", "x-cp1252"};
+    if (declared.empty() || declared == "utf-8" || declared == "utf8" || declared.rfind("utf-16", 0) == 0) return {};
+    static const char* const Latin1Labels[] = {"iso-8859-1",   "iso8859-1", "iso_8859-1", "latin1",
+                                               "l1",           "us-ascii",  "ascii",      "cp1252",
+                                               "windows-1252", "cp819",     "ibm819",     "x-cp1252"};
     for (const char* label : Latin1Labels)
         if (declared == label) return "WINDOWS-1252";
     return declared;
@@ -36,4 +35,4 @@ std::string MetaCharset(std::string_view charset, std::string_view equiv, std::s
     return value;
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -21,4 +21,4 @@ bool IsUtf7Label(const std::string& declared);
 // conversion.
 std::string CharsetToConvertFrom(const std::string& declared);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

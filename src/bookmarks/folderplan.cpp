@@ -9,7 +9,7 @@ namespace {
 // The separator the import puts between a parent's name and its child's.
 constexpr std::string_view Between = " / ";
 
-} // namespace
+}  // namespace
 
 std::vector<FolderPlace> PlanFolders(const std::vector<std::string>& names)
 {
@@ -50,8 +50,7 @@ void KeepNamesThroughImport(std::vector<FolderPlace>& places, const std::vector<
             if (places[i].Parent == NoParent || !withLinks[i]) continue;
             const std::string& title = places[i].Title;
             const bool shared = titled[title] > 1;
-            const std::string imported =
-                shared ? places[places[i].Parent].Title + std::string(Between) + title : title;
+            const std::string imported = shared ? places[places[i].Parent].Title + std::string(Between) + title : title;
             if (imported == names[i]) continue;
             places[i] = FolderPlace{NoParent, names[i]};
             changed = true;
@@ -60,4 +59,4 @@ void KeepNamesThroughImport(std::vector<FolderPlace>& places, const std::vector<
     }
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -38,4 +38,4 @@ std::vector<FolderPlace> PlanFolders(const std::vector<std::string>& names);
 void KeepNamesThroughImport(std::vector<FolderPlace>& places, const std::vector<std::string>& names,
                             const std::vector<bool>& withLinks);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -22,4 +22,4 @@ inline std::string TrimHtmlSpace(std::string_view text)
     return std::string(text.substr(begin, end - begin));
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

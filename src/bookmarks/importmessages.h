@@ -18,9 +18,9 @@ enum class MessageKind {
     NamedAfterAddress,   // an untitled link
     NameCut,             // a link's or a folder's name cut to fit
     AddressCut,
-    FolderLeftOut,       // a folder that gives no category, with its links
-    FolderFolded,        // a folder whose links went to the category of one above it
-    EmptyFolder,         // a folder without links, which makes no category
+    FolderLeftOut,  // a folder that gives no category, with its links
+    FolderFolded,   // a folder whose links went to the category of one above it
+    EmptyFolder,    // a folder without links, which makes no category
 };
 
 class ImportMessages {
@@ -44,4 +44,4 @@ private:
     std::array<std::int64_t, std::size_t(MessageKind::EmptyFolder) + 1> counts_{};
 };
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -15,10 +15,12 @@ std::string_view ImportSurvey::Title(SurveyPosition at) const
 
 SurveyPosition ImportSurvey::Find(int number) const
 {
-    const auto at = [&](SurveyPosition p) { return p >= 0 && std::size_t(p) < Folders.size() && Folders[std::size_t(p)].Number == number; };
+    const auto at = [&](SurveyPosition p) {
+        return p >= 0 && std::size_t(p) < Folders.size() && Folders[std::size_t(p)].Number == number;
+    };
     // The folder found last, the one before or after it, or the newest.
-    for (const SurveyPosition guess : {found_, SurveyPosition(found_ - 1), SurveyPosition(found_ + 1),
-                                       SurveyPosition(Folders.size()) - 1})
+    for (const SurveyPosition guess :
+         {found_, SurveyPosition(found_ - 1), SurveyPosition(found_ + 1), SurveyPosition(Folders.size()) - 1})
         if (at(guess)) return found_ = guess;
     const auto found = std::lower_bound(Folders.begin(), Folders.end(), number,
                                         [](const SurveyedFolder& folder, int n) { return folder.Number < n; });
@@ -65,4 +67,4 @@ void ImportSurvey::LinkFound(const BookmarkLink& link)
 
 void ImportSurvey::Restart() { *this = ImportSurvey(); }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

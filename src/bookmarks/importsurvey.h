@@ -20,11 +20,11 @@ constexpr SurveyPosition NoFolder = -1;
 
 // Twelve bytes a folder: a file of folders nested deep costs little more.
 struct SurveyedFolder {
-    std::int32_t Number = 0;           // as the reader counts folders
-    SurveyPosition Parent = NoFolder;  // the folder it stands in
-    std::uint32_t TitleAt : 30 = 0;    // its title in ImportSurvey::Titles, up to the next one's
-    std::uint32_t HoldsLinks : 1 = 0;  // some link in it or in a folder below it
-    std::uint32_t OwnWebLinks : 1 = 0; // an http:// or https:// link in it
+    std::int32_t Number = 0;            // as the reader counts folders
+    SurveyPosition Parent = NoFolder;   // the folder it stands in
+    std::uint32_t TitleAt : 30 = 0;     // its title in ImportSurvey::Titles, up to the next one's
+    std::uint32_t HoldsLinks : 1 = 0;   // some link in it or in a folder below it
+    std::uint32_t OwnWebLinks : 1 = 0;  // an http:// or https:// link in it
 };
 
 class ImportSurvey : public BookmarkHandler {
@@ -53,4 +53,4 @@ private:
     mutable SurveyPosition found_ = NoFolder;
 };
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -13,11 +13,12 @@ namespace {
 // tag; i itself for every other element.
 std::size_t SkipRawText(std::string_view s, std::size_t i, std::string_view name)
 {
-    static constexpr std::string_view RawText[] = {"script", "style",   "title",    "textarea",
-                                                   "xmp",    "iframe",  "noembed",  "noframes"};
+    static constexpr std::string_view RawText[] = {"script", "style",  "title",   "textarea",
+                                                   "xmp",    "iframe", "noembed", "noframes"};
     if (name.size() < 3) return i;  // the bookmarks' own tags: a, dt, dl, h3, p
     if (EqualsLowerAscii(name, "plaintext")) return s.size();
-    if (std::none_of(std::begin(RawText), std::end(RawText), [&](std::string_view raw) { return EqualsLowerAscii(name, raw); }))
+    if (std::none_of(std::begin(RawText), std::end(RawText),
+                     [&](std::string_view raw) { return EqualsLowerAscii(name, raw); }))
         return i;
     for (std::size_t at = s.find("</", i); at != std::string_view::npos; at = s.find("</", at + 2)) {
         const std::size_t after = at + 2 + name.size();
@@ -28,7 +29,7 @@ std::size_t SkipRawText(std::string_view s, std::size_t i, std::string_view name
     return s.size();
 }
 
-} // namespace
+}  // namespace
 
 void TokenizeMarkup(std::string_view s, MarkupHandler& handler)
 {
@@ -123,4 +124,4 @@ void TokenizeMarkup(std::string_view s, MarkupHandler& handler)
     }
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -34,4 +34,4 @@ protected:
 
 void TokenizeMarkup(std::string_view markup, MarkupHandler& handler);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

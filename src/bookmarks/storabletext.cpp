@@ -19,7 +19,7 @@ bool HasControlCharacter(std::string_view bytes)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 ConvertedText StorableText(const std::string& utf8)
 {
@@ -43,4 +43,4 @@ std::string FittedText(std::string_view stored, std::size_t capacity)
     return std::string(stored.substr(0, FittingLength(stored, capacity)));
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -20,4 +20,4 @@ bool BlankTitle(std::string_view utf8);
 // reference is kept whole or left out whole.
 std::string FittedText(std::string_view stored, std::size_t capacity);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -16,7 +16,7 @@ Scheme WebScheme(std::string_view href, std::size_t colon)
 // The end of the scheme, or 0 when the address has none.
 std::size_t SchemeEnd(std::string_view href) { return LeadingScheme(href).size(); }
 
-} // namespace
+}  // namespace
 
 SplitAddress Split(const std::string& href)
 {
@@ -42,4 +42,4 @@ bool IsWebLink(const BookmarkLink& link)
     return colon > 0 && WebScheme(link.Href, colon) != Scheme::Other && link.Href.compare(colon + 1, 2, "//") == 0;
 }
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

@@ -25,4 +25,4 @@ SplitAddress Split(const std::string& href);
 // folder one that holds web links of its own.
 bool IsWebLink(const BookmarkLink& link);
 
-} // namespace linkfold::bookmarks
+}  // namespace linkfold::bookmarks

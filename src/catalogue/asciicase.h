@@ -37,4 +37,4 @@ inline bool EqualsLowerAscii(std::string_view text, std::string_view lower)
     return text.size() == lower.size() && StartsWithLowerAscii(text, lower);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

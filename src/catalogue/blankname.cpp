@@ -22,4 +22,4 @@ bool IsBlankName(std::string_view stored)
     return true;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

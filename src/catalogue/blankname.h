@@ -12,4 +12,4 @@ namespace linkfold {
 // category or link is given one.
 bool IsBlankName(std::string_view stored);
 
-} // namespace linkfold
+}  // namespace linkfold

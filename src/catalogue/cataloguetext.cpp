@@ -59,7 +59,7 @@ void AppendReference(std::string& out, char32_t c)
     out.append(text, std::size_t(length));
 }
 
-} // namespace
+}  // namespace
 
 char32_t CatalogueCharacter(unsigned char byte)
 {
@@ -171,4 +171,4 @@ std::size_t CharacterCount(std::string_view stored)
     return count;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -71,4 +71,4 @@ std::size_t FittingLength(std::string_view stored, std::size_t capacity);
 // each other byte one.
 std::size_t CharacterCount(std::string_view stored);
 
-} // namespace linkfold
+}  // namespace linkfold

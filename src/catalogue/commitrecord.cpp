@@ -30,7 +30,7 @@ std::string PathFromRecord(const std::string& name, const std::string& commitFol
     return !name.empty() && name.front() == '/' ? name : InFolder(commitFolder, name);
 }
 
-} // namespace
+}  // namespace
 
 std::string CommitRecordText(const std::vector<Replacement>& replacements)
 {
@@ -104,4 +104,4 @@ void RequireOwnRecord(const std::string& record)
                              "catalogue.");
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -49,4 +49,4 @@ std::optional<std::vector<Replacement>> ParseCommit(const std::string& text, con
 // rename their files over the catalogue. Throws for such a record.
 void RequireOwnRecord(const std::string& record);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -41,7 +41,8 @@ template <std::size_t Size, class OnRecord>
 void ReadRecords(File& file, LoadReport& report, OnRecord onRecord)
 {
     const auto fileSize = static_cast<unsigned long long>(std::max(file.Size(), 0LL));
-    const auto capacity = static_cast<std::size_t>(std::clamp<unsigned long long>(fileSize, Size, Size * RecordsPerBlock));
+    const auto capacity =
+        static_cast<std::size_t>(std::clamp<unsigned long long>(fileSize, Size, Size * RecordsPerBlock));
     const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
     std::size_t filled = 0;
     for (;;) {
@@ -60,7 +61,7 @@ void ReadRecords(File& file, LoadReport& report, OnRecord onRecord)
 // fit the table, and an account of the rest.
 struct FileRecords {
     std::vector<std::uint8_t> Kept;
-    bool HoldsARecord = false;  // at least one whole record when opened
+    bool HoldsARecord = false;              // at least one whole record when opened
     std::optional<std::int32_t> HighestID;  // of every whole record read
     LoadReport Report;
 };
@@ -132,7 +133,8 @@ std::string Describe(const LoadState& state, const char* file)
     const LoadReport& report = state.Report;
     if (!report.Unreadable.empty()) return std::string(file) + " could not be read and stays as it is";
     std::string text;
-    if (report.RecordsLeftOut > 0) text = std::string(file) + " holds " + Records(report.RecordsLeftOut) + " that did not fit";
+    if (report.RecordsLeftOut > 0)
+        text = std::string(file) + " holds " + Records(report.RecordsLeftOut) + " that did not fit";
     if (report.FragmentBytes > 0) {
         text += text.empty() ? std::string(file) + " ends" : " and ends";
         text += " in an incomplete record";
@@ -195,7 +197,7 @@ Copy CopyRecords(const char* from, Clean clean)
     return copy;
 }
 
-} // namespace
+}  // namespace
 
 LoadReport LoadCategories(const std::function<void()>& notify)
 {
@@ -220,9 +222,8 @@ LoadReport LoadCategories(const std::function<void()>& notify)
 
     CategoryLoad = LoadState{true, files.Categories.Report};
     if (files.Categories.HoldsARecord && notify) notify();
-    DecodeKept<CategoryRecord>(files.Categories, [](const CategoryRecord& record) {
-        DecodeCategory(record, CatTable[++CatCount]);
-    });
+    DecodeKept<CategoryRecord>(files.Categories,
+                               [](const CategoryRecord& record) { DecodeCategory(record, CatTable[++CatCount]); });
     if (files.Categories.HighestID && *files.Categories.HighestID > LastCatID) LastCatID = *files.Categories.HighestID;
     PendingEntries = std::move(files.Entries);
     LoadedLastCatID = LastCatID;
@@ -241,9 +242,8 @@ LoadReport LoadEntries()
         PendingEntries.reset();
     } else {
         try {
-            entries = ReadAsOneSave({EntryFile}, [](FilesOfOneSave& files) {
-                return ReadDataFile<EntryRecordSize>(files, 0, MaxEnts);
-            });
+            entries = ReadAsOneSave(
+                {EntryFile}, [](FilesOfOneSave& files) { return ReadDataFile<EntryRecordSize>(files, 0, MaxEnts); });
         } catch (const CatalogueError& failure) {
             entries.Report.Unreadable = failure.what();
         }
@@ -352,4 +352,4 @@ void ConvertDataFiles()
     if (entries.Failure) throw *entries.Failure;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -16,7 +16,7 @@ constexpr int EntryRecordSize = 312;
 // What a loader could not take from its file. The loaders only read, and
 // never stop at a problem: they take what they can and say what they left.
 struct LoadReport {
-    int RecordsLeftOut = 0;    // whole records with no slot
+    int RecordsLeftOut = 0;       // whole records with no slot
     long long FragmentBytes = 0;  // bytes behind the last whole record
     // Why the file could not be read (it could not be opened, is no regular
     // file, or failed part-way); empty when it was. A save leaves such a
@@ -70,4 +70,4 @@ void SaveCatalogue();
 // crash-safe way; what a failure leaves is what was copied before it.
 void ConvertDataFiles();
 
-} // namespace linkfold
+}  // namespace linkfold

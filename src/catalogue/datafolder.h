@@ -37,4 +37,4 @@ inline constexpr const char* MenuFile = "menu.htm";
 // One line per category, then one per entry (WriteDebugListing).
 inline constexpr const char* DebugFile = "Debug.txt";
 
-} // namespace linkfold
+}  // namespace linkfold

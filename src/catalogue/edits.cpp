@@ -18,7 +18,7 @@ void RequireSlot(const char* what, std::int32_t slot, std::int32_t count)
                                 std::to_string(count));
 }
 
-} // namespace
+}  // namespace
 
 std::int32_t AppendCategory(std::string_view name)
 {
@@ -136,4 +136,4 @@ std::string UseCheckedUpgrade(std::int32_t slot, std::string_view checkedAddress
     return StoreUpgradedAddress(entry, upgradedTo);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

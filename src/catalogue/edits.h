@@ -82,4 +82,4 @@ std::string UseCheckedUpgrade(std::int32_t slot, std::string_view checkedAddress
 // no address a link can keep", or what UseCheckedUpgrade says.
 std::string UseArchivedCopy(std::int32_t slot, std::string_view checkedAddress, std::string_view archivedUrl);
 
-} // namespace linkfold
+}  // namespace linkfold

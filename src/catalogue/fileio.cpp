@@ -36,16 +36,10 @@ FileFaultHook& FaultHook()
     throw CatalogueError(std::string("Cannot ") + FileOpName(op) + " " + label + ": " + why);
 }
 
-[[noreturn]] void FailErrno(FileOp op, const std::string& label, int error)
-{
-    Fail(op, label, std::strerror(error));
-}
+[[noreturn]] void FailErrno(FileOp op, const std::string& label, int error) { Fail(op, label, std::strerror(error)); }
 
 // The injected error for this step, or 0.
-int Injected(FileOp op, const std::string& label)
-{
-    return FaultHook() ? FaultHook()(op, label) : 0;
-}
+int Injected(FileOp op, const std::string& label) { return FaultHook() ? FaultHook()(op, label) : 0; }
 
 // The append-only and immutable marks of path; none where the file system
 // keeps no such marks or the file cannot be opened to ask.
@@ -89,7 +83,7 @@ std::string JoinedPath(bool absolute, const std::vector<std::string>& parts)
     return path.empty() ? "." : path;
 }
 
-} // namespace
+}  // namespace
 
 FileIdentity IdentityAt(const std::string& path)
 {
@@ -288,7 +282,8 @@ void RequireRenamable(const std::string& path, const std::string& label)
     if (exists && (folderInfo.st_mode & S_ISVTX) != 0 && self != 0 && fileInfo.st_uid != self &&
         folderInfo.st_uid != self)
         Fail(FileOp::Access, label, "it belongs to another user, in a folder where only a file's owner may replace it");
-    if (InodeMarks(folder, O_DIRECTORY) != 0) Fail(FileOp::Access, label, "its folder is marked append-only or immutable");
+    if (InodeMarks(folder, O_DIRECTORY) != 0)
+        Fail(FileOp::Access, label, "its folder is marked append-only or immutable");
     if (exists && InodeMarks(path, 0) != 0) Fail(FileOp::Access, label, "it is marked append-only or immutable");
 }
 
@@ -401,4 +396,4 @@ bool SameFile(const std::string& a, const std::string& b)
     return BaseName(a) == BaseName(b) && SameFolder(FolderOf(a), FolderOf(b));
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -129,4 +129,4 @@ bool SameFolder(const std::string& a, const std::string& b);
 // itself need not exist yet.
 bool SameFile(const std::string& a, const std::string& b);
 
-} // namespace linkfold
+}  // namespace linkfold

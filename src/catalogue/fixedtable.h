@@ -20,11 +20,10 @@ private:
     static int Check(int slot)
     {
         if (slot < 1 || slot > N)
-            throw std::out_of_range("table slot " + std::to_string(slot) + " is outside 1.." +
-                                    std::to_string(N));
+            throw std::out_of_range("table slot " + std::to_string(slot) + " is outside 1.." + std::to_string(N));
         return slot - 1;
     }
     T records_[N] = {};
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -141,7 +141,7 @@ std::optional<std::vector<DataFolderLock::Hold>> TakeLocks()
     return holds;
 }
 
-} // namespace
+}  // namespace
 
 FolderBusy::FolderBusy(const std::string& folder)
     : CatalogueError("The catalogue in " + folder +
@@ -211,4 +211,4 @@ std::string WorkingFolderName()
     return buffer;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

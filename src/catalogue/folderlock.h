@@ -69,4 +69,4 @@ std::optional<DataFolderLock> LockForSave();
 // The working folder as the user knows it, for messages.
 std::string WorkingFolderName();
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -19,7 +19,7 @@ std::string At(const char* table, int slot, const char* what)
     return std::string(table) + " slot " + std::to_string(slot) + ": " + what;
 }
 
-} // namespace
+}  // namespace
 
 std::string CheckInvariants()
 {
@@ -74,4 +74,4 @@ std::string CheckInvariants()
     return {};
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -9,4 +9,4 @@ namespace linkfold {
 // Empty when all holds; otherwise the first broken rule, in words.
 std::string CheckInvariants();
 
-} // namespace linkfold
+}  // namespace linkfold

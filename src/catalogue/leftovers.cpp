@@ -35,7 +35,7 @@ void ForEachName(const std::string& folder, Found found)
     ::closedir(dir);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Leftover> FindLeftovers()
 {
@@ -80,4 +80,4 @@ void ClearStaleTemporaries(const std::string& target)
     });
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -23,4 +23,4 @@ std::vector<Leftover> FindLeftovers();
 // write lands on, the target of a symbolic link) whose process has ended.
 void ClearStaleTemporaries(const std::string& target);
 
-} // namespace linkfold
+}  // namespace linkfold

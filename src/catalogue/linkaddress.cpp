@@ -11,7 +11,13 @@ namespace {
 bool EncodedEverywhere(char c)
 {
     switch (c) {
-    case ' ': case '"': case '<': case '>': case '`': case '{': case '}': return true;
+    case ' ':
+    case '"':
+    case '<':
+    case '>':
+    case '`':
+    case '{':
+    case '}': return true;
     default: return false;
     }
 }
@@ -42,14 +48,14 @@ bool PortFollows(std::string_view address, std::size_t colon)
            (digits == address.size() || std::string_view("/?#").find(address[digits]) != std::string_view::npos);
 }
 
-} // namespace
+}  // namespace
 
 std::string_view LeadingScheme(std::string_view address)
 {
     if (address.empty() || !IsAsciiLetter(address[0])) return {};
     std::size_t colon = 1;
-    while (colon < address.size() && (IsAsciiAlnum(address[colon]) ||
-                                      address[colon] == '+' || address[colon] == '-' || address[colon] == '.'))
+    while (colon < address.size() &&
+           (IsAsciiAlnum(address[colon]) || address[colon] == '+' || address[colon] == '-' || address[colon] == '.'))
         ++colon;
     if (colon >= address.size() || address[colon] != ':') return {};
     return address.substr(0, colon);
@@ -93,4 +99,4 @@ TypedAddress ReadTypedAddress(std::string_view typed)
     return {AddressVerdict::Kept, "https" + std::string(address.substr(scheme.size()))};
 }
 
-} // namespace linkfold
+}  // namespace linkfold

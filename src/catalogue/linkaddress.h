@@ -51,4 +51,4 @@ struct TypedAddress {
 // Works on the bytes of any ASCII-compatible text (UTF-8, Windows-1252).
 TypedAddress ReadTypedAddress(std::string_view typed);
 
-} // namespace linkfold
+}  // namespace linkfold

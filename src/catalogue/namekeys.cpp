@@ -13,10 +13,7 @@ namespace {
 // Keys of characters without a byte start above the largest byte.
 constexpr std::uint32_t AboveEveryByte = 0x100;
 
-std::uint32_t ByteKey(unsigned char byte)
-{
-    return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
-}
+std::uint32_t ByteKey(unsigned char byte) { return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte; }
 
 // The key of the character at text[at]; at moves past it.
 std::uint32_t NextKey(std::string_view text, std::size_t& at)
@@ -31,7 +28,7 @@ std::uint32_t NextKey(std::string_view text, std::size_t& at)
     return ByteKey(static_cast<unsigned char>(text[at++]));
 }
 
-} // namespace
+}  // namespace
 
 int CompareUpNames(std::string_view a, std::string_view b)
 {
@@ -46,4 +43,4 @@ int CompareUpNames(std::string_view a, std::string_view b)
     return i == a.size() ? -1 : 1;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

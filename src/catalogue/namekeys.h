@@ -16,4 +16,4 @@ namespace linkfold {
 // like strcmp.
 int CompareUpNames(std::string_view a, std::string_view b);
 
-} // namespace linkfold
+}  // namespace linkfold

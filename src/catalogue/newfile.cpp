@@ -14,8 +14,7 @@ PlannedFile PlanReplacement(const std::string& name, std::string_view bytes, con
     plan.New = plan.Target + suffix;
     struct stat info;
     if (::stat(plan.Target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode))
-            throw CatalogueError("Cannot replace " + name + ": it is not a regular file");
+        if (!S_ISREG(info.st_mode)) throw CatalogueError("Cannot replace " + name + ": it is not a regular file");
         RequireWritable(plan.Target, name);
         plan.Mode = info.st_mode & 07777;
         plan.Owner.emplace(info.st_uid, info.st_gid);
@@ -35,4 +34,4 @@ void WriteNewFile(const PlannedFile& plan, std::vector<std::string>& created)
     file.Close();
 }
 
-} // namespace linkfold
+}  // namespace linkfold

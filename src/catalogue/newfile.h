@@ -31,4 +31,4 @@ PlannedFile PlanReplacement(const std::string& name, std::string_view bytes, con
 // as it exists.
 void WriteNewFile(const PlannedFile& plan, std::vector<std::string>& created);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -26,7 +26,7 @@ bool DataFileThere(const std::string& path)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 FilesOfOneSave::FilesOfOneSave(const std::vector<std::string>& names)
 {
@@ -99,4 +99,4 @@ void WaitToReadAgain(int attempt, const std::vector<std::string>& names, const R
     if (const std::chrono::milliseconds wait = PauseAfterAttempt(attempt); wait.count() > 0) pause(wait);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -76,4 +76,4 @@ auto ReadAsOneSave(const std::vector<std::string>& names, Read read, const ReadP
     }
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -20,12 +20,11 @@ struct SortKey {
 template <std::size_t N>
 void SortKeys(std::array<SortKey, N>& keys, std::int32_t count)
 {
-    std::stable_sort(keys.begin(), keys.begin() + count, [](const SortKey& a, const SortKey& b) {
-        return CompareUpNames(a.upName, b.upName) < 0;
-    });
+    std::stable_sort(keys.begin(), keys.begin() + count,
+                     [](const SortKey& a, const SortKey& b) { return CompareUpNames(a.upName, b.upName) < 0; });
 }
 
-} // namespace
+}  // namespace
 
 void SortCategories()
 {
@@ -56,4 +55,4 @@ void FillEntryView(std::int32_t catID)
     ViewCount = count;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

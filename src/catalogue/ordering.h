@@ -17,4 +17,4 @@ void SortCategories();
 // carries gives ViewCount 0.
 void FillEntryView(std::int32_t catID);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -12,7 +12,7 @@ namespace {
 
 bool Trusted(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
 
-} // namespace
+}  // namespace
 
 std::optional<OtherUser> OwnedByAnotherUser(const std::string& path)
 {
@@ -47,4 +47,4 @@ std::string UserName(uid_t uid)
     return std::to_string(uid);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

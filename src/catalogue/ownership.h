@@ -34,4 +34,4 @@ std::string UserName(uid_t uid);
 // the folder that holds the name is one others may write. Nothing otherwise.
 std::optional<OtherUser> PlacedByAnotherUser(const std::string& path);
 
-} // namespace linkfold
+}  // namespace linkfold

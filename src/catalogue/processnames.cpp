@@ -32,7 +32,7 @@ std::optional<OwnName> SplitOwnName(std::string_view name, std::string_view base
     return OwnName{pid, name.substr(digits)};
 }
 
-} // namespace
+}  // namespace
 
 std::string SaveSuffix() { return std::string(NewInfix) + std::to_string(::getpid()) + std::string(NewSuffix); }
 
@@ -61,4 +61,4 @@ std::optional<long long> WriterOfTemporary(std::string_view name, std::string_vi
     return own->Pid;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -27,4 +27,4 @@ std::string TemporaryName(const std::string& target, unsigned serial);
 // The pid of the writer whose temporary file for base this name is, or nothing.
 std::optional<long long> WriterOfTemporary(std::string_view name, std::string_view base);
 
-} // namespace linkfold
+}  // namespace linkfold

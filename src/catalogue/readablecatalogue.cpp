@@ -22,7 +22,7 @@ std::vector<std::int32_t> LinkSlots(std::int32_t catID, LinkOrder order)
     return slots;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<ReadableCategory> ReadableCatalogue(LinkOrder order)
 {
@@ -41,4 +41,4 @@ std::vector<ReadableCategory> ReadableCatalogue(LinkOrder order)
     return categories;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

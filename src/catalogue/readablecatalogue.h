@@ -10,8 +10,8 @@ namespace linkfold {
 
 struct ReadableLink {
     std::string Name;
-    std::string Address;  // as stored: without the scheme, unless it keeps "https://"
-    std::string Url;      // the address the link opens (AddressToOpen)
+    std::string Address;    // as stored: without the scheme, unless it keeps "https://"
+    std::string Url;        // the address the link opens (AddressToOpen)
     std::int32_t Slot = 0;  // its EntTable slot
 };
 
@@ -30,4 +30,4 @@ enum class LinkOrder {
 // out. ByName refills EntView.
 std::vector<ReadableCategory> ReadableCatalogue(LinkOrder order);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -13,8 +13,8 @@ constexpr int URLAt = 55;
 
 std::int32_t GetInt32(const std::uint8_t* p)
 {
-    const std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
-                            std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    const std::uint32_t v =
+        std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
     return static_cast<std::int32_t>(v);
 }
 
@@ -50,7 +50,7 @@ void CopySignificantText(const std::uint8_t* from, std::uint8_t* to)
     std::memcpy(to + 1, from + 1, len);
 }
 
-} // namespace
+}  // namespace
 
 std::int32_t RecordID(const std::uint8_t* record) { return GetInt32(record + IdAt); }
 
@@ -105,4 +105,4 @@ EntryRecord CleanEntry(const EntryRecord& in)
     return out;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

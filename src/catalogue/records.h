@@ -28,4 +28,4 @@ EntryRecord EncodeEntry(const TEntry& entry);
 CategoryRecord CleanCategory(const CategoryRecord& in);
 EntryRecord CleanEntry(const EntryRecord& in);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -70,8 +70,8 @@ std::uint64_t Checksum(std::string_view bytes)
 }
 
 // The largest file a record can be: the tables full.
-constexpr std::size_t LargestRecord = FixedPart + std::size_t(MaxCats) * CategoryRecordSize +
-                                      std::size_t(MaxEnts) * EntryRecordSize;
+constexpr std::size_t LargestRecord =
+    FixedPart + std::size_t(MaxCats) * CategoryRecordSize + std::size_t(MaxEnts) * EntryRecordSize;
 
 // Data files are read in blocks of this size, whatever their size.
 constexpr std::size_t ReadBlock = 64 * 1024;
@@ -164,7 +164,7 @@ std::string_view AsText(const std::uint8_t* bytes, std::size_t size)
     return {reinterpret_cast<const char*>(bytes), size};
 }
 
-} // namespace
+}  // namespace
 
 std::uint64_t FingerprintDataFiles()
 {
@@ -275,7 +275,8 @@ std::string CheckRecoveredTables(const RecoveryRecord& record)
     }
     for (std::size_t at = 0; at < record.Entries.size(); at += EntryRecordSize) {
         const std::int32_t n = RecordID(reinterpret_cast<const std::uint8_t*>(record.Entries.data() + at));
-        if (held.count(n) == 0 && orphans.count(n) == 0) return "it holds a link in " + id(n) + ", which it does not hold";
+        if (held.count(n) == 0 && orphans.count(n) == 0)
+            return "it holds a link in " + id(n) + ", which it does not hold";
     }
     return {};
 }
@@ -346,4 +347,4 @@ void ClearStaleRecoveryWrites()
     ClearStaleTemporaries(RecoveryOfAnotherUser() ? std::string(RecoveryFile) : WriteTarget(RecoveryFile));
 }
 
-} // namespace linkfold
+}  // namespace linkfold

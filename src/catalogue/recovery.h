@@ -89,4 +89,4 @@ void KeepRecoveryAside(const std::string& name);
 // itself stays, whoever left it.
 void ClearStaleRecoveryWrites();
 
-} // namespace linkfold
+}  // namespace linkfold

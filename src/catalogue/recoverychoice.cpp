@@ -25,14 +25,15 @@ std::string ReadFailure(std::exception_ptr thrown)
     }
 }
 
-} // namespace
+}  // namespace
 
 RecoveryChoice ChooseRecovery(const RecoveryFindings& found)
 {
     if (!found.Present) return RecoveryChoice::KeepNew;
     if (found.OfAnotherUser) return RecoveryChoice::LeaveOthers;
     if (!found.Readable) return RecoveryChoice::LeaveUnreadable;
-    if (found.MadeOnTheseFiles) return found.FitsTheFiles ? RecoveryChoice::OfferRestore : RecoveryChoice::AskAsideMisfit;
+    if (found.MadeOnTheseFiles)
+        return found.FitsTheFiles ? RecoveryChoice::OfferRestore : RecoveryChoice::AskAsideMisfit;
     return found.SavedInTheFiles ? RecoveryChoice::RemoveSaved : RecoveryChoice::AskAsideChanged;
 }
 
@@ -64,4 +65,4 @@ FoundRecovery LookForRecovery(std::uint64_t startFingerprint)
     return found;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

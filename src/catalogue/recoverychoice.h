@@ -24,13 +24,13 @@ struct RecoveryFindings {
 };
 
 enum class RecoveryChoice {
-    KeepNew,            // there is none: this run keeps its own record
-    LeaveOthers,        // another user's: said, left alone, and this run keeps no record
-    LeaveUnreadable,    // cannot be read: said, left as it is, and this run keeps no record
-    OfferRestore,       // the person chooses: restore it, or discard it
-    AskAsideMisfit,     // made on these files but not fitting them: keep it aside, or discard it
-    AskAsideChanged,    // the files changed since: keep it aside, or discard it
-    RemoveSaved,        // its work was saved: removed without a question
+    KeepNew,          // there is none: this run keeps its own record
+    LeaveOthers,      // another user's: said, left alone, and this run keeps no record
+    LeaveUnreadable,  // cannot be read: said, left as it is, and this run keeps no record
+    OfferRestore,     // the person chooses: restore it, or discard it
+    AskAsideMisfit,   // made on these files but not fitting them: keep it aside, or discard it
+    AskAsideChanged,  // the files changed since: keep it aside, or discard it
+    RemoveSaved,      // its work was saved: removed without a question
 };
 
 // The choice for what was found. A record is restored only over the very
@@ -51,4 +51,4 @@ struct FoundRecovery {
 };
 FoundRecovery LookForRecovery(std::uint64_t startFingerprint);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -44,7 +44,7 @@ void FinishUnderLock()
     SyncFolder(folder);
 }
 
-} // namespace
+}  // namespace
 
 void FinishInterruptedSave()
 {
@@ -107,4 +107,4 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
     }
 }
 
-} // namespace linkfold
+}  // namespace linkfold

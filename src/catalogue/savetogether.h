@@ -33,4 +33,4 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files);
 // others may write. Cheap when there is nothing to finish.
 void FinishInterruptedSave();
 
-} // namespace linkfold
+}  // namespace linkfold

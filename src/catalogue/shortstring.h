@@ -65,4 +65,4 @@ void MakeUpName(ShortString<N>& target, std::string_view name)
     target.Assign(std::string_view(buffer, n));
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -60,4 +60,4 @@ void ResetCatalogue()
     CatCount = EntCount = ViewCount = LastCatID = CatSelIndex = 0;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

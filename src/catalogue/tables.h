@@ -28,7 +28,7 @@ struct TCategory {
 struct TEntry {
     std::int32_t CatID = 0;
     NameText Name;
-    URLText URL;      // address without its scheme
+    URLText URL;            // address without its scheme
     std::int32_t Slot = 0;  // own slot in EntTable; copies in EntView lead back through it
     bool Deleted = false;
     NameText UpName;
@@ -59,4 +59,4 @@ std::int32_t CountingCatSlot(std::int32_t id);
 // Empties every table and counter, as a fresh start of the program does.
 void ResetCatalogue();
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -15,14 +15,22 @@ Utf8Character ReadUtf8Character(std::string_view text, std::size_t at)
     std::size_t length;
     char32_t codePoint;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, codePoint = lead & 0x1F;
-    else if (lead == 0xE0) length = 3, codePoint = 0, low = 0xA0;
-    else if (lead == 0xED) length = 3, codePoint = 0x0D, high = 0x9F;
-    else if (lead >= 0xE1 && lead <= 0xEF) length = 3, codePoint = lead & 0x0F;
-    else if (lead == 0xF0) length = 4, codePoint = 0, low = 0x90;
-    else if (lead >= 0xF1 && lead <= 0xF3) length = 4, codePoint = lead & 0x07;
-    else if (lead == 0xF4) length = 4, codePoint = 4, high = 0x8F;
-    else return {};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, codePoint = lead & 0x1F;
+    else if (lead == 0xE0)
+        length = 3, codePoint = 0, low = 0xA0;
+    else if (lead == 0xED)
+        length = 3, codePoint = 0x0D, high = 0x9F;
+    else if (lead >= 0xE1 && lead <= 0xEF)
+        length = 3, codePoint = lead & 0x0F;
+    else if (lead == 0xF0)
+        length = 4, codePoint = 0, low = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3)
+        length = 4, codePoint = lead & 0x07;
+    else if (lead == 0xF4)
+        length = 4, codePoint = 4, high = 0x8F;
+    else
+        return {};
     if (at + length > size || bytes[at + 1] < low || bytes[at + 1] > high) return {};
     for (std::size_t k = 1; k < length; ++k) {
         if ((bytes[at + k] & 0xC0) != 0x80) return {};
@@ -73,4 +81,4 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -26,4 +26,4 @@ bool IsValidUtf8(std::string_view text, std::size_t* badOffset = nullptr);
 // Appends the UTF-8 form of c (a code point up to U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -31,4 +31,4 @@ void WriteFileWhole(const std::string& path, std::string_view bytes)
     SyncFolder(FolderOf(plan.Target));
 }
 
-} // namespace linkfold
+}  // namespace linkfold

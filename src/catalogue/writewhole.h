@@ -16,4 +16,4 @@ namespace linkfold {
 // ended are cleared away first.
 void WriteFileWhole(const std::string& path, std::string_view bytes);
 
-} // namespace linkfold
+}  // namespace linkfold

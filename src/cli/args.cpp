@@ -175,7 +175,8 @@ Invocation CommandLine::Asked() const
         return options_[i]->Repeats ? repeated_[i] : std::vector<std::string>{values_[i]};
     };
     for (std::size_t i = 0; i < options_.size(); ++i)
-        for (const std::string& value : given(i) && options_[i]->TakesValue ? givenValues(i) : std::vector<std::string>())
+        for (const std::string& value :
+             given(i) && options_[i]->TakesValue ? givenValues(i) : std::vector<std::string>())
             if (value.empty()) throw UsageError(std::string(options_[i]->Name) + " needs a value that is not empty.");
     for (std::size_t i = 0; i < options_.size(); ++i)
         if (given(i) && options_[i]->Apply)
@@ -195,7 +196,7 @@ Invocation CommandLine::Asked() const
     return invocation;
 }
 
-} // namespace
+}  // namespace
 
 Invocation ParseArguments(const std::vector<std::string>& args)
 {
@@ -215,4 +216,4 @@ Invocation ParseArguments(const std::vector<std::string>& args)
     return commandLine.Asked();
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

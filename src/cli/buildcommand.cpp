@@ -26,7 +26,7 @@ bool HoldsDataFile()
     return false;
 }
 
-} // namespace
+}  // namespace
 
 // Its result is the page; what it says goes to standard error.
 int RunBuild(const Invocation& invocation, std::ostream&, std::ostream& err)
@@ -36,8 +36,8 @@ int RunBuild(const Invocation& invocation, std::ostream&, std::ostream& err)
     // would look like a catalogue lost. The load has finished any
     // interrupted save, so a catalogue has its files by now.
     if (!HoldsDataFile())
-        throw CommandError(WorkingFolderName() + " holds no catalogue (neither " + CategoryFile + " nor " +
-                           EntryFile + "). Nothing was written.");
+        throw CommandError(WorkingFolderName() + " holds no catalogue (neither " + CategoryFile + " nor " + EntryFile +
+                           "). Nothing was written.");
     WarnIfNotLoadedWhole(err);
 
     // The colours the window keeps for this catalogue; an option given wins.
@@ -59,4 +59,4 @@ int RunBuild(const Invocation& invocation, std::ostream&, std::ostream& err)
     return ExitOk;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

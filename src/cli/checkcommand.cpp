@@ -221,7 +221,7 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
     return allFine ? ExitOk : ExitFailure;
 }
 
-} // namespace
+}  // namespace
 
 // Status 1 says that some link is not fine; a check that could not be made
 // or whose upgrades could not be saved (a data file, the folder's lock)
@@ -238,4 +238,4 @@ int RunCheck(const Invocation& invocation, std::ostream& out, std::ostream& err)
     return ExitUsage;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

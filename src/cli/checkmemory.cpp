@@ -40,7 +40,7 @@ std::set<std::string> CurrentAddresses(const linkcheck::CheckHistory& before)
     return current;
 }
 
-} // namespace
+}  // namespace
 
 CheckMemory RecallChecks(linkcheck::HistoryTime now, std::ostream& err)
 {
@@ -93,4 +93,4 @@ void RememberChecks(const std::vector<CheckedLink>& links, const CheckMemory& me
     }
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -39,4 +39,4 @@ linkcheck::LinkHistory RecordWith(const CheckMemory& memory, const std::string& 
 // be written, a warning on err says so.
 void RememberChecks(const std::vector<CheckedLink>& links, const CheckMemory& memory, std::ostream& err);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -22,7 +22,7 @@ std::string LinkName(const CheckedLink& link)
 // A link fine at the address it moved to for good, and not rewritten to it.
 bool Suggested(const CheckedLink& link) { return link.Outcome.MovedPermanently() && !link.UpgradedTo; }
 
-} // namespace
+}  // namespace
 
 std::string NotFineLine(const CheckedLink& link, long timeoutMs)
 {
@@ -32,7 +32,8 @@ std::string NotFineLine(const CheckedLink& link, long timeoutMs)
     return line;
 }
 
-void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links, const CheckTotals& totals)
+void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links,
+                   const CheckTotals& totals)
 {
     std::size_t notFine = 0, moved = 0, upgraded = 0, couldNotCheck = 0;
     for (const CheckedLink& link : links) {
@@ -60,7 +61,7 @@ void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<Check
     out << std::flush;
 
     err << linkcheck::SummaryText({links.size(), totals.LeftOut, links.size() - notFine, moved, upgraded,
-                        totals.CertificatesChecked, couldNotCheck, totals.Skipped})
+                                   totals.CertificatesChecked, couldNotCheck, totals.Skipped})
         << '\n';
 }
 
@@ -138,4 +139,4 @@ std::string ProgressText(int done, int all, int notFine)
            " not fine";
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

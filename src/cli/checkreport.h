@@ -17,16 +17,16 @@ struct CheckedLink {
     linkcheck::CheckTarget Target;
     linkcheck::CheckOutcome Outcome;
     std::optional<std::string> UpgradedTo;  // the new stored address, when it was rewritten
-    linkcheck::LinkHistory History;  // its record with this check's outcome in it
+    linkcheck::LinkHistory History;         // its record with this check's outcome in it
 };
 
 // What the summary says besides the links.
 struct CheckTotals {
-    std::size_t LeftOut = 0;      // links of the catalogue the choice (--category, ...) left out
-    std::size_t Skipped = 0;      // links of the choice fine lately (--skip-fine-within)
+    std::size_t LeftOut = 0;  // links of the catalogue the choice (--category, ...) left out
+    std::size_t Skipped = 0;  // links of the choice fine lately (--skip-fine-within)
     bool CertificatesChecked = true;
     long TimeoutMs = 0;
-    bool ArchiveAsked = false;    // --suggest-archive: the links not fine were looked up in a web archive
+    bool ArchiveAsked = false;  // --suggest-archive: the links not fine were looked up in a web archive
 };
 
 // The line of one link that is not fine, without its end: "Category / Name -
@@ -38,7 +38,8 @@ std::string NotFineLine(const CheckedLink& link, long timeoutMs);
 // could not be checked, under a heading of their own, the links that
 // moved permanently and are fine at their new address (suggestions to
 // update them), then the links upgraded, on out; the summary on err.
-void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links, const CheckTotals& totals);
+void WriteCheckEnd(std::ostream& out, std::ostream& err, const std::vector<CheckedLink>& links,
+                   const CheckTotals& totals);
 
 // {"links": [{"category", "name", "address", "url", "fine", "verdict",
 // "result", "status", "reason", "method", "tries", "redirected",
@@ -54,4 +55,4 @@ void WriteCheckJson(std::ostream& out, const std::vector<CheckedLink>& links, co
 // The progress line on a terminal, without its leading \r: "Checked 12 of 400 links, 1 not fine".
 std::string ProgressText(int done, int all, int notFine);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

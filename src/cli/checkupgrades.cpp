@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "catalogue/tables.h"
 #include "catalogue/edits.h"
+#include "catalogue/tables.h"
 #include "session.h"
 #include "terminaltext.h"
 
@@ -30,7 +30,7 @@ TEntry* StillStored(const StoredLink& stored)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 StoredLink StoredLinkAt(std::int32_t slot)
 {
@@ -63,4 +63,4 @@ void SaveUpgrades(std::vector<CheckedLink>& links, const std::vector<StoredLink>
     if (written > 0) SaveInListOrder();
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -31,4 +31,4 @@ StoredLink StoredLinkAt(std::int32_t slot);
 // whole or saved; nothing is written then.
 void SaveUpgrades(std::vector<CheckedLink>& links, const std::vector<StoredLink>& stored, std::ostream& err);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

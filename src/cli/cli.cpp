@@ -63,7 +63,7 @@ int Run(Invocation invocation, std::ostream& out, std::ostream& err)
     return ExitOk;
 }
 
-} // namespace
+}  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -81,4 +81,4 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return ExitNothingDone;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

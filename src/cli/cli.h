@@ -17,4 +17,4 @@ namespace linkfold::cli {
 // folder and returns to the current one afterwards.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -33,4 +33,4 @@ inline constexpr int ExitNothingDone = 2;
 inline constexpr int ExitFailure = ExitDoneInPart;
 inline constexpr int ExitUsage = ExitNothingDone;
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -81,7 +81,8 @@ long long SkipFineWithinValue(const std::string& value)
 {
     if (const auto seconds = linkcheck::ParseDuration(value)) return *seconds;
     throw UsageError("--skip-fine-within needs a whole number above 0 and one unit, d, h or m (such as 7d, 12h or "
-                     "30m), not \"" + value + "\".");
+                     "30m), not \"" +
+                     value + "\".");
 }
 
 // Read before the check, and named from where the caller stands.
@@ -107,9 +108,10 @@ std::string ArchiveUrlValue(const std::string& value)
 // --format NAME: one of the report formats, in any letter case.
 ReportFormat FormatValue(const std::string& value)
 {
-    static const std::pair<const char*, ReportFormat> formats[] = {
-        {"text", ReportFormat::Text}, {"json", ReportFormat::Json},
-        {"markdown", ReportFormat::Markdown}, {"html", ReportFormat::Html}};
+    static const std::pair<const char*, ReportFormat> formats[] = {{"text", ReportFormat::Text},
+                                                                   {"json", ReportFormat::Json},
+                                                                   {"markdown", ReportFormat::Markdown},
+                                                                   {"html", ReportFormat::Html}};
     std::string lower = value;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const auto& [name, format] : formats)
@@ -119,39 +121,44 @@ ReportFormat FormatValue(const std::string& value)
 
 constexpr OptionSpec DirOption{"--dir", true, [](Invocation& i, const std::string& v) { i.dir = v; }};
 constexpr OptionSpec JsonOption{"--json", false, [](Invocation& i, const std::string&) { i.json = true; }};
-constexpr OptionSpec Color1Option{"--color1", true, [](Invocation& i, const std::string& v) { i.color1 = ColorValue("--color1", v); }};
-constexpr OptionSpec Color2Option{"--color2", true, [](Invocation& i, const std::string& v) { i.color2 = ColorValue("--color2", v); }};
-constexpr OptionSpec LinkColorOption{"--link-color", true,
-                                 [](Invocation& i, const std::string& v) { i.linkColor = ColorValue("--link-color", v); }};
-constexpr OptionSpec TimeoutOption{"--timeout", true, [](Invocation& i, const std::string& v) { i.timeoutMs = TimeoutValue(v); }};
-constexpr OptionSpec JobsOption{"--jobs", true,
-                                [](Invocation& i, const std::string& v) { i.jobs = WholeNumberValue("--jobs", v, 1, 256); }};
+constexpr OptionSpec Color1Option{"--color1", true,
+                                  [](Invocation& i, const std::string& v) { i.color1 = ColorValue("--color1", v); }};
+constexpr OptionSpec Color2Option{"--color2", true,
+                                  [](Invocation& i, const std::string& v) { i.color2 = ColorValue("--color2", v); }};
+constexpr OptionSpec LinkColorOption{
+    "--link-color", true, [](Invocation& i, const std::string& v) { i.linkColor = ColorValue("--link-color", v); }};
+constexpr OptionSpec TimeoutOption{"--timeout", true,
+                                   [](Invocation& i, const std::string& v) { i.timeoutMs = TimeoutValue(v); }};
+constexpr OptionSpec JobsOption{
+    "--jobs", true, [](Invocation& i, const std::string& v) { i.jobs = WholeNumberValue("--jobs", v, 1, 256); }};
 constexpr OptionSpec UpgradeOption{"--upgrade", false, [](Invocation& i, const std::string&) { i.upgrade = true; }};
 constexpr OptionSpec RetriesOption{"--retries", true, [](Invocation& i, const std::string& v) {
                                        i.retries = WholeNumberValue("--retries", v, 0, 10);
                                    }};
-constexpr OptionSpec AcceptOption{"--accept", true, [](Invocation& i, const std::string& v) { i.accept = AcceptValue(v); }};
-constexpr OptionSpec IncludeOption{"--include", true,
-                                   [](Invocation& i, const std::string& v) { i.include.push_back(PatternValue("--include", v)); },
-                                   true};
-constexpr OptionSpec ExcludeOption{"--exclude", true,
-                                   [](Invocation& i, const std::string& v) { i.exclude.push_back(PatternValue("--exclude", v)); },
-                                   true};
+constexpr OptionSpec AcceptOption{"--accept", true,
+                                  [](Invocation& i, const std::string& v) { i.accept = AcceptValue(v); }};
+constexpr OptionSpec IncludeOption{
+    "--include", true, [](Invocation& i, const std::string& v) { i.include.push_back(PatternValue("--include", v)); },
+    true};
+constexpr OptionSpec ExcludeOption{
+    "--exclude", true, [](Invocation& i, const std::string& v) { i.exclude.push_back(PatternValue("--exclude", v)); },
+    true};
 constexpr OptionSpec CategoryOption{"--category", true,
-                                     [](Invocation& i, const std::string& v) { i.categories.push_back(v); }, true};
+                                    [](Invocation& i, const std::string& v) { i.categories.push_back(v); }, true};
 constexpr OptionSpec InsecureOption{"--insecure", false, [](Invocation& i, const std::string&) { i.insecure = true; }};
-constexpr OptionSpec FormatOption{"--format", true, [](Invocation& i, const std::string& v) { i.format = FormatValue(v); }};
+constexpr OptionSpec FormatOption{"--format", true,
+                                  [](Invocation& i, const std::string& v) { i.format = FormatValue(v); }};
 constexpr OptionSpec StrictOption{"--strict", false, [](Invocation& i, const std::string&) { i.strict = true; }};
-constexpr OptionSpec CaCertOption{"--cacert", true, [](Invocation& i, const std::string& v) { i.caFile = CaFileValue(v); }};
+constexpr OptionSpec CaCertOption{"--cacert", true,
+                                  [](Invocation& i, const std::string& v) { i.caFile = CaFileValue(v); }};
 constexpr OptionSpec SuggestArchiveOption{"--suggest-archive", false,
                                           [](Invocation& i, const std::string&) { i.suggestArchive = true; }};
 constexpr OptionSpec ArchiveUrlOption{"--archive-url", true,
                                       [](Invocation& i, const std::string& v) { i.archiveUrl = ArchiveUrlValue(v); }};
-constexpr OptionSpec SkipFineWithinOption{"--skip-fine-within", true, [](Invocation& i, const std::string& v) {
-                                              i.skipFineWithin = SkipFineWithinValue(v);
-                                          }};
+constexpr OptionSpec SkipFineWithinOption{
+    "--skip-fine-within", true, [](Invocation& i, const std::string& v) { i.skipFineWithin = SkipFineWithinValue(v); }};
 
-} // namespace
+}  // namespace
 
 constexpr OptionSpec VersionOption{"--version", false, nullptr};
 
@@ -168,7 +175,9 @@ const std::vector<CommandSpec>& CommandSpecs()
         {"list", Command::List, FileUse::None, {&JsonOption}},
         {"import-bookmarks", Command::ImportBookmarks, FileUse::One, {}},
         {"export-bookmarks", Command::ExportBookmarks, FileUse::One, {}},
-        {"check", Command::Check, FileUse::None,
+        {"check",
+         Command::Check,
+         FileUse::None,
          {&JsonOption, &TimeoutOption, &JobsOption, &UpgradeOption, &RetriesOption, &AcceptOption, &IncludeOption,
           &ExcludeOption, &CategoryOption, &InsecureOption, &CaCertOption, &FormatOption, &StrictOption,
           &SuggestArchiveOption, &ArchiveUrlOption, &SkipFineWithinOption}},
@@ -215,4 +224,4 @@ std::string BelongsElsewhere(const OptionSpec& option)
            " only.";
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

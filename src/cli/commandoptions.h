@@ -59,4 +59,4 @@ using linkfold::PaletteColorNamed;
 // several commands, "--json belongs to the commands list and check only."
 std::string BelongsElsewhere(const OptionSpec& option);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -16,4 +16,4 @@ int RunImportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
 int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ostream& err);
 int RunCheck(const Invocation& invocation, std::ostream& out, std::ostream& err);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -40,4 +40,4 @@ int RunExportBookmarks(const Invocation& invocation, std::ostream& out, std::ost
     return ExitOk;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

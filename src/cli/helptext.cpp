@@ -183,4 +183,4 @@ Exit status, the same for every command:
      in a folder others may write.
 )";
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

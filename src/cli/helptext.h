@@ -5,4 +5,4 @@ namespace linkfold::cli {
 
 extern const char* const HelpText;
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

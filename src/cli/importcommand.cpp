@@ -26,8 +26,8 @@ void WriteSummary(std::ostream& err, const ImportOutcome& outcome)
             << " of them new).\n";
     }
     if (outcome.FoldersFolded > 0)
-        err << outcome.FoldersFolded << (outcome.FoldersFolded == 1 ? " folder" : " folders") << Was(outcome.FoldersFolded)
-            << " folded into the category of a folder above (see the messages above).\n";
+        err << outcome.FoldersFolded << (outcome.FoldersFolded == 1 ? " folder" : " folders")
+            << Was(outcome.FoldersFolded) << " folded into the category of a folder above (see the messages above).\n";
     if (outcome.Duplicates > 0)
         err << outcome.Duplicates << Links(outcome.Duplicates) << Was(outcome.Duplicates)
             << " already in the catalogue and not added again.\n";
@@ -45,7 +45,7 @@ PreparedImport ReadFile(const std::string& path)
     }
 }
 
-} // namespace
+}  // namespace
 
 // Everything it says goes to standard error: an import has no result to
 // print but the catalogue it saves.
@@ -66,4 +66,4 @@ int RunImportBookmarks(const Invocation& invocation, std::ostream&, std::ostream
     return outcome.LinksLeftOut > 0 ? ExitDoneInPart : ExitOk;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -38,15 +38,13 @@ void WriteJson(std::ostream& out, const std::vector<ReadableCategory>& categorie
     for (const ReadableCategory& category : categories) {
         nlohmann::ordered_json links = nlohmann::ordered_json::array();
         for (const ReadableLink& link : category.Links)
-            links.push_back({{"name", link.Name},
-                             {"address", link.Address},
-                             {"url", link.Url}});
+            links.push_back({{"name", link.Name}, {"address", link.Address}, {"url", link.Url}});
         listed.push_back({{"name", category.Name}, {"links", std::move(links)}});
     }
     out << TerminalSafeJson(list.dump(2)) << '\n';
 }
 
-} // namespace
+}  // namespace
 
 int RunList(const Invocation& invocation, std::ostream& out, std::ostream& err)
 {
@@ -60,4 +58,4 @@ int RunList(const Invocation& invocation, std::ostream& out, std::ostream& err)
     return ExitOk;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -17,4 +17,4 @@ void WriteCheckMarkdown(std::ostream& out, const std::vector<CheckedLink>& links
 // elsewhere; every text escaped.
 void WriteCheckHtml(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

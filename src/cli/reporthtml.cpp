@@ -66,7 +66,7 @@ void WriteRow(std::ostream& out, const CheckedLink& link, long timeoutMs)
         << HtmlAddress(link.Target.Url) << "</td><td>" << what << "</td></tr>\n";
 }
 
-} // namespace
+}  // namespace
 
 void WriteCheckHtml(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals)
 {
@@ -86,4 +86,4 @@ void WriteCheckHtml(std::ostream& out, const std::vector<CheckedLink>& links, co
     out << "</body>\n</html>\n" << std::flush;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

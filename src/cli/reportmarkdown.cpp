@@ -43,7 +43,7 @@ std::string LinkItem(const CheckedLink& link, long timeoutMs)
     return item + "\n";
 }
 
-} // namespace
+}  // namespace
 
 void WriteCheckMarkdown(std::ostream& out, const std::vector<CheckedLink>& links, const CheckTotals& totals)
 {
@@ -60,4 +60,4 @@ void WriteCheckMarkdown(std::ostream& out, const std::vector<CheckedLink>& links
     out << std::flush;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

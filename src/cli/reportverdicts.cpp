@@ -80,4 +80,4 @@ bool OpenableAddress(std::string_view address)
     return true;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -46,4 +46,4 @@ std::string ShownText(std::string_view text);
 // (any letter case), printable ASCII without spaces, quotes or angle brackets.
 bool OpenableAddress(std::string_view address);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

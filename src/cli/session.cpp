@@ -14,8 +14,7 @@ namespace linkfold::cli {
 std::string InDataFolder(const std::string& message)
 {
     const std::string where = " (in the data folder " + WorkingFolderName() + ")";
-    if (!message.empty() && message.back() == '.')
-        return message.substr(0, message.size() - 1) + where + ".";
+    if (!message.empty() && message.back() == '.') return message.substr(0, message.size() - 1) + where + ".";
     return message + where;
 }
 
@@ -62,7 +61,7 @@ auto AsCommandError(Step step)
     }
 }
 
-} // namespace
+}  // namespace
 
 DataFolderLock LockDataFolder()
 {
@@ -90,8 +89,8 @@ void RequireNoOtherWriter()
 void WarnOfAnotherUsersRecovery(std::ostream& err)
 {
     if (const std::optional<OtherUser> owner = RecoveryOfAnotherUser())
-        err << "Warning: " << WorkingFolderName() << "/" << RecoveryFile << " belongs to another user ("
-            << owner->Name << "): it is no record of your unsaved changes, and was left as it is.\n";
+        err << "Warning: " << WorkingFolderName() << "/" << RecoveryFile << " belongs to another user (" << owner->Name
+            << "): it is no record of your unsaved changes, and was left as it is.\n";
 }
 
 void LoadCatalogue()
@@ -129,4 +128,4 @@ void SaveInListOrder()
     }
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -52,4 +52,4 @@ void RequireLoadedWhole();
 // both data files crash-safely. A failed save throws CommandError.
 void SaveInListOrder();
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

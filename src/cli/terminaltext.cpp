@@ -39,7 +39,7 @@ void AppendUnicodeEscape(std::string& out, char32_t c)
     out += escape;
 }
 
-} // namespace
+}  // namespace
 
 std::string Printable(std::string_view utf8)
 {
@@ -95,4 +95,4 @@ std::string TerminalSafeJson(std::string_view json)
     return escaped;
 }
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

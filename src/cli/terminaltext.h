@@ -24,4 +24,4 @@ std::string Printable(std::string_view utf8);
 // string.
 std::string TerminalSafeJson(std::string_view json);
 
-} // namespace linkfold::cli
+}  // namespace linkfold::cli

@@ -14,7 +14,7 @@ std::optional<long> Code(std::string_view text)
     return code;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::vector<StatusRange>> ParseStatusRanges(std::string_view text)
 {
@@ -40,4 +40,4 @@ bool IsAccepted(const std::vector<StatusRange>& ranges, long status)
     return false;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

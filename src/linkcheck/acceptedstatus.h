@@ -20,4 +20,4 @@ std::optional<std::vector<StatusRange>> ParseStatusRanges(std::string_view text)
 // Whether status lies in one of the ranges; with none given, whether it is a 2xx.
 bool IsAccepted(const std::vector<StatusRange>& ranges, long status);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

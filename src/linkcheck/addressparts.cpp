@@ -23,14 +23,15 @@ bool Part(CURLU* handle, CURLUPart which, unsigned flags, std::string* part)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<AddressParts> PartsOf(const std::string& url)
 {
     const std::unique_ptr<CURLU, UrlHandleFree> handle(curl_url());
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return std::nullopt;
     AddressParts parts;
-    if (!Part(handle.get(), CURLUPART_SCHEME, 0, &parts.Scheme) || !Part(handle.get(), CURLUPART_HOST, 0, &parts.Host) ||
+    if (!Part(handle.get(), CURLUPART_SCHEME, 0, &parts.Scheme) ||
+        !Part(handle.get(), CURLUPART_HOST, 0, &parts.Host) ||
         !Part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT, &parts.Port) ||
         !Part(handle.get(), CURLUPART_PATH, 0, &parts.Path))
         return std::nullopt;
@@ -42,4 +43,4 @@ std::optional<AddressParts> PartsOf(const std::string& url)
     return parts;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

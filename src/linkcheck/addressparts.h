@@ -20,4 +20,4 @@ struct AddressParts {
 // Nothing for text that is no absolute address of a scheme libcurl knows.
 std::optional<AddressParts> PartsOf(const std::string& url);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

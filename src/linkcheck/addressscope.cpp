@@ -29,7 +29,7 @@ AddressScope ScopeOfV6(const in6_addr& address)
     return AddressScope::Public;
 }
 
-} // namespace
+}  // namespace
 
 AddressScope ScopeOf(const std::string& address)
 {
@@ -52,4 +52,4 @@ CheckOutcome::Failure RedirectRefusal(AddressScope from, AddressScope to)
     return F::None;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -27,4 +27,4 @@ AddressScope ScopeOf(const std::string& address);
 // may.
 CheckOutcome::Failure RedirectRefusal(AddressScope from, AddressScope to);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -9,10 +9,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool Unreserved(char c)
-{
-    return IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool Unreserved(char c) { return IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 bool UsableAddress(const std::string& url)
 {
@@ -45,7 +42,7 @@ const Json* Member(const Json& json, const char* name)
     return found == json.end() ? nullptr : &*found;
 }
 
-} // namespace
+}  // namespace
 
 std::string ArchiveQueryUrl(std::string_view api, std::string_view url)
 {
@@ -97,4 +94,4 @@ std::string ArchivedCopyText(const ArchivedCopy& copy)
     return "no archived copy found" + (copy.Note.empty() ? "" : " (" + copy.Note + ")");
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -39,4 +39,4 @@ ArchivedCopy ReadArchiveAnswer(std::string_view answer);
 // archive was not asked.
 std::string ArchivedCopyText(const ArchivedCopy& copy);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

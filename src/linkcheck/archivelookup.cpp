@@ -92,4 +92,4 @@ void ArchiveAsker::Run()
     }
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

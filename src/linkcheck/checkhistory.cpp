@@ -34,8 +34,7 @@ void Record(LinkHistory& record, HistoryEffect effect, HistoryTime now)
         if (record.FailedChecks == 0) record.FailingSince = now;
         if (record.FailedChecks < MaxFailedChecks) ++record.FailedChecks;
         break;
-    case HistoryEffect::Unchanged:
-        break;
+    case HistoryEffect::Unchanged: break;
     }
 }
 
@@ -74,7 +73,7 @@ std::string Formatted(HistoryTime time, const char* format)
     return length == 0 ? "?" : std::string(text, length);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<HistoryTime> ParseDuration(const std::string& text)
 {
@@ -122,4 +121,4 @@ std::optional<HistoryTime> ParseUtcTimestamp(const std::string& text)
     return time;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

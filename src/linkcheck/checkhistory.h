@@ -73,4 +73,4 @@ std::string UtcTimestamp(HistoryTime time);
 // The time of a stamp in exactly the form UtcTimestamp writes, or nothing.
 std::optional<HistoryTime> ParseUtcTimestamp(const std::string& text);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

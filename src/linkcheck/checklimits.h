@@ -32,4 +32,4 @@ struct CheckLimits {
     const std::atomic<bool>* Stop = nullptr;
 };
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -1,7 +1,7 @@
 #include "checkprotocol.h"
 
-#include <nlohmann/json.hpp>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -37,21 +37,19 @@ const auto OutcomeFields = std::make_tuple(
     Field{"redirects", &CheckOutcome::Redirects}, Field{"permanent", &CheckOutcome::Permanent},
     Field{"first_target", &CheckOutcome::FirstTarget}, Field{"first_status", &CheckOutcome::FirstStatus},
     Field{"final_url", &CheckOutcome::FinalUrl}, Field{"get_status", &CheckOutcome::GetStatus},
-    Field{"certificates_checked", &CheckOutcome::CertificatesChecked},
-    Field{"refusal", &CheckOutcome::Refusal},
+    Field{"certificates_checked", &CheckOutcome::CertificatesChecked}, Field{"refusal", &CheckOutcome::Refusal},
     Field{"archive", &CheckOutcome::Archive});
 
-const auto ArchiveFields = std::make_tuple(
-    Field{"asked", &ArchivedCopy::Asked}, Field{"url", &ArchivedCopy::Url}, Field{"at", &ArchivedCopy::At},
-    Field{"note", &ArchivedCopy::Note});
+const auto ArchiveFields = std::make_tuple(Field{"asked", &ArchivedCopy::Asked}, Field{"url", &ArchivedCopy::Url},
+                                           Field{"at", &ArchivedCopy::At}, Field{"note", &ArchivedCopy::Note});
 
-const auto LimitFields = std::make_tuple(
-    Field{"timeout_ms", &CheckLimits::TimeoutMs}, Field{"jobs", &CheckLimits::Jobs},
-    Field{"per_host", &CheckLimits::PerHost}, Field{"max_redirects", &CheckLimits::MaxRedirects},
-    Field{"retries", &CheckLimits::Retries}, Field{"backoff_ms", &CheckLimits::BackoffMs},
-    Field{"accept", &CheckLimits::Accept}, Field{"insecure", &CheckLimits::Insecure},
-    Field{"ca_file", &CheckLimits::CaFile}, Field{"user_agent", &CheckLimits::UserAgent},
-    Field{"archive_url", &CheckLimits::ArchiveUrl});
+const auto LimitFields =
+    std::make_tuple(Field{"timeout_ms", &CheckLimits::TimeoutMs}, Field{"jobs", &CheckLimits::Jobs},
+                    Field{"per_host", &CheckLimits::PerHost}, Field{"max_redirects", &CheckLimits::MaxRedirects},
+                    Field{"retries", &CheckLimits::Retries}, Field{"backoff_ms", &CheckLimits::BackoffMs},
+                    Field{"accept", &CheckLimits::Accept}, Field{"insecure", &CheckLimits::Insecure},
+                    Field{"ca_file", &CheckLimits::CaFile}, Field{"user_agent", &CheckLimits::UserAgent},
+                    Field{"archive_url", &CheckLimits::ArchiveUrl});
 
 // Text: a JSON string when it is UTF-8, otherwise its bytes in hex.
 Json ToJson(const std::string& text)
@@ -100,8 +98,7 @@ void FromJson(const Json& json, std::string& text)
         text += static_cast<char>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1]));
 }
 template <class Number>
-    requires(std::is_integral_v<Number> && !std::is_same_v<Number, bool>)
-void FromJson(const Json& json, Number& number)
+requires(std::is_integral_v<Number> && !std::is_same_v<Number, bool>) void FromJson(const Json& json, Number& number)
 {
     bool fits = false;
     if (json.is_number_unsigned()) {
@@ -190,7 +187,9 @@ Json RuleJson(const NameRule& rule)
 {
     Json ports = Json::object();
     for (const auto& [from, to] : rule.To.Ports) ports[from] = to;
-    return {{"name", ToJson(rule.Name)}, {"how", KindName(rule.To.How)}, {"address", ToJson(rule.To.Address)},
+    return {{"name", ToJson(rule.Name)},
+            {"how", KindName(rule.To.How)},
+            {"address", ToJson(rule.To.Address)},
             {"ports", ports}};
 }
 
@@ -200,10 +199,14 @@ NameRule ReadRule(const Json& json)
     FromJson(Member(json, "name"), rule.Name);
     std::string how;
     FromJson(Member(json, "how"), how);
-    if (how == "system") rule.To.How = Resolution::Kind::System;
-    else if (how == "address") rule.To.How = Resolution::Kind::Address;
-    else if (how == "unresolvable") rule.To.How = Resolution::Kind::Unresolvable;
-    else Refuse("a name rule of no known kind");
+    if (how == "system")
+        rule.To.How = Resolution::Kind::System;
+    else if (how == "address")
+        rule.To.How = Resolution::Kind::Address;
+    else if (how == "unresolvable")
+        rule.To.How = Resolution::Kind::Unresolvable;
+    else
+        Refuse("a name rule of no known kind");
     FromJson(Member(json, "address"), rule.To.Address);
     const Json& ports = Member(json, "ports");
     if (!ports.is_object()) Refuse("ports that are not an object");
@@ -223,7 +226,7 @@ Json Parsed(std::string_view line)
     return message;
 }
 
-} // namespace
+}  // namespace
 
 std::string RequestLine(const CheckRequest& request)
 {
@@ -231,8 +234,10 @@ std::string RequestLine(const CheckRequest& request)
     for (const std::string& url : request.Urls) urls.push_back(ToJson(url));
     Json names = Json::array();
     for (const NameRule& rule : request.Names) names.push_back(RuleJson(rule));
-    return Line({{"protocol", ProtocolVersion}, {"limits", Encoded(request.Limits, LimitFields)},
-                 {"names", names}, {"urls", urls}});
+    return Line({{"protocol", ProtocolVersion},
+                 {"limits", Encoded(request.Limits, LimitFields)},
+                 {"names", names},
+                 {"urls", urls}});
 }
 
 CheckRequest ReadRequest(std::string_view line)
@@ -254,7 +259,8 @@ CheckRequest ReadRequest(std::string_view line)
 
 std::string CheckedLine(const CheckedAddress& checked)
 {
-    return Line({{"checked", checked.Index}, {"outcome", Encoded(checked.Outcome, OutcomeFields)},
+    return Line({{"checked", checked.Index},
+                 {"outcome", Encoded(checked.Outcome, OutcomeFields)},
                  {"https_upgrade", ToJson(checked.HttpsUpgrade)}});
 }
 
@@ -283,4 +289,4 @@ HelperMessage ReadHelperMessage(std::string_view line)
     return read;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

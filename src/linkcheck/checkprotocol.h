@@ -32,7 +32,7 @@ struct CheckRequest {
 
 // The verdict on one link.
 struct CheckedAddress {
-    std::size_t Index = 0;     // the link's position in the request's Urls
+    std::size_t Index = 0;  // the link's position in the request's Urls
     CheckOutcome Outcome;
     std::string HttpsUpgrade;  // the https address the link may take in its place (see HttpsUpgrade), or ""
 };
@@ -57,4 +57,4 @@ std::string FailedLine(const std::string& why);
 // Throws ProtocolError for anything but one of the helper's messages.
 HelperMessage ReadHelperMessage(std::string_view line);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -32,7 +32,7 @@ bool HasHeader(const std::vector<HeaderLine>& headers, std::string_view name, st
     return false;
 }
 
-} // namespace
+}  // namespace
 
 CheckRefusal RefusalOf(long status, const std::vector<HeaderLine>& headers)
 {
@@ -64,4 +64,4 @@ std::optional<CheckRefusal> RefusalNamed(std::string_view name)
     return std::nullopt;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

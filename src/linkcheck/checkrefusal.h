@@ -34,4 +34,4 @@ const char* RefusalName(CheckRefusal refusal);
 // The refusal of that name; nothing for a name none has.
 std::optional<CheckRefusal> RefusalNamed(std::string_view name);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

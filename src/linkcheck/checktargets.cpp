@@ -11,4 +11,4 @@ std::vector<CheckTarget> CheckTargets(const std::vector<ReadableCategory>& categ
     return targets;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -22,4 +22,4 @@ struct CheckTarget {
 // Every link of the categories, in their order.
 std::vector<CheckTarget> CheckTargets(const std::vector<ReadableCategory>& categories);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -16,7 +16,10 @@ extern char** environ;
 namespace linkfold::linkcheck {
 namespace {
 
-[[noreturn]] void Throw(int error, const std::string& what) { throw std::system_error(error, std::generic_category(), what); }
+[[noreturn]] void Throw(int error, const std::string& what)
+{
+    throw std::system_error(error, std::generic_category(), what);
+}
 
 void CloseFd(int& fd)
 {
@@ -55,7 +58,7 @@ struct SpawnSetup {
     }
 };
 
-} // namespace
+}  // namespace
 
 ChildProcess::ChildProcess(const std::string& program)
 {
@@ -137,4 +140,4 @@ void ChildProcess::End(int graceMs)
     Reap(true);
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -47,4 +47,4 @@ private:
     int status_ = 0;
 };
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

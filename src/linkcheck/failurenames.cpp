@@ -32,7 +32,7 @@ const char* NameOf(F what)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 const char* FailureName(F what)
 {
@@ -51,4 +51,4 @@ std::optional<F> FailureNamed(std::string_view name)
     }
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

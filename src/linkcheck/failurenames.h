@@ -15,4 +15,4 @@ const char* FailureName(CheckOutcome::Failure what);
 // The failure of that name; nothing for a name no failure has.
 std::optional<CheckOutcome::Failure> FailureNamed(std::string_view name);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -103,8 +103,9 @@ public:
         if (!child->WaitFor(EndingMs)) child->End(GraceMs);
         if (done_ == urls_.size() && ended_) return "";
         if (!failed_.empty()) return failed_;
-        if (ended_) return Helper() + " ended its answer after " + std::to_string(done_) + " of " +
-                           std::to_string(urls_.size()) + " links";
+        if (ended_)
+            return Helper() + " ended its answer after " + std::to_string(done_) + " of " +
+                   std::to_string(urls_.size()) + " links";
         ReadErrors(*child);
         return HowItEnded(*child);
     }
@@ -133,7 +134,8 @@ private:
             if (child.Errors() >= 0) fds[count++] = {child.Errors(), POLLIN, 0};
             if (child.Input() >= 0) fds[count++] = {child.Input(), POLLOUT, 0};
             const int wait = static_cast<int>(std::min<long>(MostWaitMs, silenceMs - quiet + 1));
-            if (::poll(fds, count, wait) < 0 && errno != EINTR) return Helper() + " cannot be heard: " + std::strerror(errno);
+            if (::poll(fds, count, wait) < 0 && errno != EINTR)
+                return Helper() + " cannot be heard: " + std::strerror(errno);
 
             if (child.Input() >= 0) WriteRequest(child);
             if (child.Errors() >= 0) ReadErrors(child);
@@ -252,7 +254,7 @@ private:
     std::string errors_;
 };
 
-} // namespace
+}  // namespace
 
 long HelperSilenceLimitMs(const CheckLimits& limits)
 {
@@ -269,10 +271,11 @@ long HelperSilenceLimitMs(const CheckLimits& limits)
     return static_cast<long>(std::min(longest, Day));
 }
 
-std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimits& limits, const CheckedCallback& checked)
+std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimits& limits,
+                          const CheckedCallback& checked)
 {
     if (urls.empty()) return "";
     return HelperRun(urls, limits, checked).Run();
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -32,4 +32,4 @@ std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimit
 // looking up names and starting.
 long HelperSilenceLimitMs(const CheckLimits& limits);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

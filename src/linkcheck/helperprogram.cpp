@@ -27,7 +27,7 @@ std::filesystem::path ProgramFolder()
     return error ? std::filesystem::path() : self.parent_path();
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> FindCheckHelper(std::vector<std::string>* looked)
 {
@@ -47,4 +47,4 @@ std::optional<std::string> FindCheckHelper(std::vector<std::string>* looked)
 
 void SetCheckHelperProgram(std::string path) { ChosenProgram() = std::move(path); }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

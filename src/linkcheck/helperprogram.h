@@ -24,4 +24,4 @@ std::optional<std::string> FindCheckHelper(std::vector<std::string>* looked = nu
 // Set it while no check runs: it is global.
 void SetCheckHelperProgram(std::string path);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -77,7 +77,7 @@ std::string SetAside(const std::string& why)
            ", and the check goes on without it.";
 }
 
-} // namespace
+}  // namespace
 
 std::size_t MaxHistoryBytes()
 {
@@ -121,7 +121,8 @@ std::optional<CheckHistory> ParseHistoryText(std::string_view text, std::string*
         const std::string line(text.substr(at, end - at));
         at = end + 1;
         if (number == 1) {
-            if (line != HistoryFormatLine) return refuse("its first line is not \"" + std::string(HistoryFormatLine) + "\"");
+            if (line != HistoryFormatLine)
+                return refuse("its first line is not \"" + std::string(HistoryFormatLine) + "\"");
             continue;
         }
         std::string address;
@@ -186,4 +187,4 @@ std::vector<std::string> SaveHistoryFile(const CheckResults& results, const std:
     return warnings;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -62,4 +62,4 @@ void AddResult(CheckResults& results, const std::string& address, HistoryEffect 
 std::vector<std::string> SaveHistoryFile(const CheckResults& results, const std::set<std::string>& current,
                                          HistoryTime now);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

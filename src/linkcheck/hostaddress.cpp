@@ -25,7 +25,7 @@ std::string Canonical(const in6_addr& address)
     return AddressText(AF_INET6, &address);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> CanonicalAddress(const std::string& host)
 {
@@ -93,4 +93,4 @@ std::optional<LookedUp> NameLookups::Find(const std::string& host)
     return std::nullopt;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

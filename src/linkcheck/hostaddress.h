@@ -43,4 +43,4 @@ private:
     std::set<std::string> started_;
 };
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -7,7 +7,7 @@ namespace {
 
 bool Success(long status) { return status >= 200 && status <= 299; }
 
-} // namespace
+}  // namespace
 
 bool SamePlaceOverHttps(const std::string& from, const std::string& to)
 {
@@ -32,4 +32,4 @@ std::optional<std::string> HttpsUpgrade(const CheckTarget& target, const CheckOu
     return outcome.FirstTarget;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -23,4 +23,4 @@ bool SamePlaceOverHttps(const std::string& from, const std::string& to);
 // names it.
 std::optional<std::string> HttpsUpgrade(const CheckTarget& target, const CheckOutcome& outcome);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -14,7 +14,7 @@ Seam& TheSeam()
     return seam;
 }
 
-} // namespace
+}  // namespace
 
 bool RuleCovers(const std::string& name, const std::string& host)
 {
@@ -43,4 +43,4 @@ const NameRules& CurrentNameRules() { return TheSeam().Rules; }
 
 const NameResolver& CurrentNameResolution() { return TheSeam().Resolver; }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -49,4 +49,4 @@ const NameResolver& CurrentNameResolution();
 // Whether the rule's Name covers host.
 bool RuleCovers(const std::string& name, const std::string& host);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -77,7 +77,7 @@ bool Refused(const CheckOutcome& outcome)
            outcome.What == F::RedirectPublicToLoopback;
 }
 
-} // namespace
+}  // namespace
 
 std::string OutcomeText(const CheckOutcome& outcome, long timeoutMs)
 {
@@ -109,4 +109,4 @@ std::string SummaryText(const CheckCounts& counts)
     return text + ".";
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -19,13 +19,13 @@ std::string OutcomeText(const CheckOutcome& outcome, long timeoutMs);
 // What a whole check came to.
 struct CheckCounts {
     std::size_t Checked = 0;
-    std::size_t LeftOut = 0;   // links of the catalogue the user's choice left out
+    std::size_t LeftOut = 0;  // links of the catalogue the user's choice left out
     std::size_t Fine = 0;
     std::size_t Moved = 0;     // of the fine ones: moved permanently, worth an update
     std::size_t Upgraded = 0;  // rewritten to https
     bool CertificatesChecked = true;
     std::size_t CouldNotCheck = 0;  // the site would not let the check see the page
-    std::size_t Skipped = 0;   // left out as fine at a recent check
+    std::size_t Skipped = 0;        // left out as fine at a recent check
 };
 
 // The summary every report of a check ends with: "Checked 9 links (3
@@ -34,4 +34,4 @@ struct CheckCounts {
 // when there are any).
 std::string SummaryText(const CheckCounts& counts);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

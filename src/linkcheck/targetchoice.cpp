@@ -21,7 +21,7 @@ bool AnyFound(const std::vector<std::regex>& patterns, const std::string& text)
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-} // namespace
+}  // namespace
 
 bool SameCategoryName(const std::string& a, const std::string& b)
 {
@@ -47,4 +47,4 @@ std::vector<CheckTarget> ChosenTargets(const std::vector<CheckTarget>& targets, 
     return chosen;
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

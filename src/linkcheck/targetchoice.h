@@ -26,4 +26,4 @@ std::vector<CheckTarget> ChosenTargets(const std::vector<CheckTarget>& targets, 
 // Whether the category name is one the choice names.
 bool SameCategoryName(const std::string& a, const std::string& b);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -24,10 +24,8 @@ bool IsTlsFailure(CURLcode code)
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_SHUTDOWN_FAILED:
-    case CURLE_USE_SSL_FAILED:
-        return true;
-    default:
-        return false;
+    case CURLE_USE_SSL_FAILED: return true;
+    default: return false;
     }
 }
 
@@ -71,7 +69,7 @@ std::string TlsCause(CURL* easy, CURLcode code, const std::string& errorText, co
     }
 }
 
-} // namespace
+}  // namespace
 
 TransferFailure FailureOf(CURL* easy, CURLcode code, const HeadSeen& head, const std::string& errorText,
                           const std::string& caFile)
@@ -99,9 +97,6 @@ TransferFailure FailureOf(CURL* easy, CURLcode code, const HeadSeen& head, const
     return {F::Other, detail};
 }
 
-bool WorthRetrying(CheckOutcome::Failure what)
-{
-    return what == F::Reset || what == F::Closed || what == F::TimedOut;
-}
+bool WorthRetrying(CheckOutcome::Failure what) { return what == F::Reset || what == F::Closed || what == F::TimedOut; }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

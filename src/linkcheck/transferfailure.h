@@ -31,4 +31,4 @@ TransferFailure FailureOf(CURL* easy, CURLcode code, const HeadSeen& head, const
 // connection, a time-out.
 bool WorthRetrying(CheckOutcome::Failure what);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

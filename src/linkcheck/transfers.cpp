@@ -43,7 +43,10 @@ void InitialiseCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool IsRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 bool IsPermanent(long status) { return status == 301 || status == 308; }
 
 // "[::1]" for an IPv6 address where libcurl wants a host and a port after it.
@@ -55,18 +58,18 @@ std::string AsHost(const std::string& address)
 // Where one request goes: the address and port the caps count, and how
 // libcurl is told to go there.
 struct Route {
-    std::string Key;      // "address:port"
-    std::string Pin;      // for CURLOPT_CONNECT_TO or CURLOPT_RESOLVE; empty: none
+    std::string Key;  // "address:port"
+    std::string Pin;  // for CURLOPT_CONNECT_TO or CURLOPT_RESOLVE; empty: none
     bool ConnectTo = false;
 };
 
 // One link on its way: the address of its next request and what came so far.
 struct LinkState {
     std::string Url;
-    bool Get = false;            // the next request is a GET
-    bool InTry = false;          // a try is under way: its Deadline runs
-    Clock::time_point Deadline;  // set when a try's first request starts, not while it waits for a turn
-    Clock::time_point NotBefore; // a retry waits until then
+    bool Get = false;             // the next request is a GET
+    bool InTry = false;           // a try is under way: its Deadline runs
+    Clock::time_point Deadline;   // set when a try's first request starts, not while it waits for a turn
+    Clock::time_point NotBefore;  // a retry waits until then
     int RetriesLeft = 0;
     bool Done = false;
     // The verdict is in (a success to HEAD); a GET asks whether the address
@@ -86,7 +89,7 @@ struct Transfer {
     curl_slist* Pins = nullptr;
     std::size_t Link = 0;
     std::string Key;
-    std::string Reason;     // of the last status line seen
+    std::string Reason;  // of the last status line seen
     HeadSeen Head;
     std::size_t HeadBytes = 0;
     bool RetryAfterGiven = false;
@@ -126,7 +129,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
         std::string_view rest = line.substr(std::min(line.find(' '), line.size()));
         const std::size_t reasonAt = rest.find(' ', 1);
         rest = reasonAt == std::string_view::npos ? std::string_view() : rest.substr(reasonAt + 1);
-        while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n' || rest.back() == ' ')) rest.remove_suffix(1);
+        while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n' || rest.back() == ' '))
+            rest.remove_suffix(1);
         transfer->Reason = std::string(rest);
     } else if (line == "\r\n" || line == "\n") {
         transfer->Head.Ended = true;
@@ -139,7 +143,8 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     if (const std::size_t colon = line.find(':'); colon != std::string_view::npos && line.substr(0, 5) != "HTTP/") {
         std::string_view value = line.substr(colon + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+        while (!value.empty() &&
+               (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
             value.remove_suffix(1);
         transfer->Headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
     }
@@ -175,7 +180,8 @@ long RetryAfterSeconds(const std::string& value, curl_off_t fromCurl)
     const std::size_t last = value.find_last_not_of(" \t\r\n");
     if (first == std::string::npos) return 0;
     const std::string number = value.substr(first, last - first + 1);
-    if (number.find_first_not_of("0123456789") != std::string::npos) return fromCurl > 0 ? static_cast<long>(fromCurl) : 0;
+    if (number.find_first_not_of("0123456789") != std::string::npos)
+        return fromCurl > 0 ? static_cast<long>(fromCurl) : 0;
     constexpr long most = std::numeric_limits<long>::max();
     long seconds = 0;
     for (const char digit : number) {
@@ -309,8 +315,10 @@ private:
         const Clock::time_point now = Clock::now();
         for (const std::size_t link : waiting_)
             if (links_[link].NotBefore > now)
-                wait = std::min(wait, static_cast<long>(std::chrono::duration_cast<Milliseconds>(
-                                          links_[link].NotBefore - now).count()) + 1);
+                wait = std::min(
+                    wait,
+                    static_cast<long>(std::chrono::duration_cast<Milliseconds>(links_[link].NotBefore - now).count()) +
+                        1);
         return wait;
     }
 
@@ -363,7 +371,8 @@ private:
                 const std::string address = CanonicalAddress(resolution.Address).value_or(resolution.Address);
                 const auto mapped = resolution.Ports.find(parts.Port);
                 const std::string port = mapped == resolution.Ports.end() ? parts.Port : mapped->second;
-                return Route{address + ":" + port, parts.Host + ":" + parts.Port + ":" + AsHost(address) + ":" + port, true};
+                return Route{address + ":" + port, parts.Host + ":" + parts.Port + ":" + AsHost(address) + ":" + port,
+                             true};
             }
         }
         const std::optional<LookedUp> found = lookups_->Find(parts.Host);
@@ -467,7 +476,8 @@ private:
             curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
         }
         if (!limits_.CaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, limits_.CaFile.c_str());
-        if (transfer->Pins) curl_easy_setopt(easy, route.ConnectTo ? CURLOPT_CONNECT_TO : CURLOPT_RESOLVE, transfer->Pins);
+        if (transfer->Pins)
+            curl_easy_setopt(easy, route.ConnectTo ? CURLOPT_CONNECT_TO : CURLOPT_RESOLVE, transfer->Pins);
         if (CurrentNameResolution()) curl_easy_setopt(easy, CURLOPT_PROXY, "");
         if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return EndTry(link, F::Other, "cannot start a request");
         ++atKey_[route.Key];
@@ -607,7 +617,7 @@ private:
     std::size_t done_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<CheckOutcome> CheckAddresses(const std::vector<std::string>& urls, const CheckLimits& limits,
                                          const CheckProgress& progress)
@@ -625,4 +635,4 @@ void FetchAddresses(const std::vector<std::string>& urls, const CheckLimits& lim
     checker.Run();
 }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

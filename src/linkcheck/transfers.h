@@ -36,4 +36,4 @@ using FetchProgress = std::function<void(std::size_t index, const CheckOutcome& 
 void FetchAddresses(const std::vector<std::string>& urls, const CheckLimits& limits, std::size_t mostBodyBytes,
                     const FetchProgress& fetched);
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -6,4 +6,4 @@ namespace linkfold::linkcheck {
 
 std::string CheckUserAgent() { return std::string("Linkfold/") + LINKFOLD_VERSION + " (link check)"; }
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

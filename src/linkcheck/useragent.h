@@ -8,4 +8,4 @@ namespace linkfold::linkcheck {
 // "Linkfold/<version> (link check)": the same from the window and the command line.
 std::string CheckUserAgent();
 
-} // namespace linkfold::linkcheck
+}  // namespace linkfold::linkcheck

@@ -10,9 +10,9 @@ struct ColorText {
 
 // The page texts of the sixteen palette colours.
 constexpr ColorText PaletteTexts[16] = {
-    {clBlack, "000000"},  {clMaroon, "800000"}, {clGreen, "008000"},  {clOlive, "808000"},
-    {clNavy, "000080"},   {clPurple, "800080"}, {clTeal, "008080"},   {clGray, "808080"},
-    {clSilver, "C0C0C0"}, {clRed, "FF0000"},    {clLime, "00FF00"},   {clYellow, "FFFF00"},
+    {clBlack, "000000"},  {clMaroon, "800000"},  {clGreen, "008000"}, {clOlive, "808000"},
+    {clNavy, "000080"},   {clPurple, "800080"},  {clTeal, "008080"},  {clGray, "808080"},
+    {clSilver, "C0C0C0"}, {clRed, "FF0000"},     {clLime, "00FF00"},  {clYellow, "FFFF00"},
     {clBlue, "0000FF"},   {clFuchsia, "FF00FF"}, {clAqua, "00FFFF"},  {clWhite, "FFFFFF"},
 };
 
@@ -29,7 +29,7 @@ std::string RedGreenBlue(TColor color)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string ColorToHex(TColor color)
 {
@@ -40,4 +40,4 @@ std::string ColorToHex(TColor color)
     return RedGreenBlue(color);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

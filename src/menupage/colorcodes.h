@@ -9,4 +9,4 @@ namespace linkfold {
 
 std::string ColorToHex(TColor color);
 
-} // namespace linkfold
+}  // namespace linkfold

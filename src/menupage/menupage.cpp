@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "catalogue/cataloguetext.h"
+#include "catalogue/fixedtable.h"
 #include "catalogue/linkaddress.h"
 #include "catalogue/safewrite.h"
-#include "catalogue/fixedtable.h"
 #include "catalogue/tables.h"
 #include "menupage/colorcodes.h"
 #include "settings/colors.h"
@@ -39,7 +39,7 @@ struct Cell {
 // The working state of one build; it lives only as long as the build.
 struct MenuPlan {
     FixedTable<Cell, MaxCells> Cells;
-    int CellCount = 0;                    // cells given to categories
+    int CellCount = 0;  // cells given to categories
     // EntTable slots in the order the cells show them. Usually one per live
     // link, but categories that share an ID (possible only from a damaged
     // file) each collect the same links, so this may hold more than MaxEnts.
@@ -219,8 +219,7 @@ struct ColorTexts {
 void AppendLinkLine(std::string& out, const MenuPlan& plan, const ColorTexts& colors, int c)
 {
     const Cell& cell = plan.Cells[c];
-    const std::string& background =
-        cell.Group == 1 ? colors.Group1 : cell.Group == 2 ? colors.Group2 : colors.Unowned;
+    const std::string& background = cell.Group == 1 ? colors.Group1 : cell.Group == 2 ? colors.Group2 : colors.Unowned;
     out.append("<TD HEIGHT=40 VALIGN=TOP WIDTH=").append(CellWidth).append("%");
     out.append(" BGCOLOR=#").append(background).append(">");
     out.append("<FONT SIZE=1 FACE=ARIAL COLOR=").append(colors.Link).append(">");
@@ -238,8 +237,7 @@ void AppendLinkLine(std::string& out, const MenuPlan& plan, const ColorTexts& co
 
 void AppendRows(std::string& out, const MenuPlan& plan)
 {
-    const ColorTexts colors{ColorToHex(Color1), ColorToHex(Color2), ColorToHex(clBlack),
-                            ColorToHex(LinkColor)};
+    const ColorTexts colors{ColorToHex(Color1), ColorToHex(Color2), ColorToHex(clBlack), ColorToHex(LinkColor)};
     const int rows = plan.CellCount / MenuColumns + (plan.CellCount % MenuColumns > 0 ? 1 : 0);
     for (int r = 1; r <= rows; ++r) {
         const int first = MenuColumns * (r - 1) + 1;
@@ -252,7 +250,7 @@ void AppendRows(std::string& out, const MenuPlan& plan)
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string RenderMenuPage(bool* emptyCategorySeen)
 {
@@ -268,8 +266,8 @@ std::string RenderMenuPage(bool* emptyCategorySeen)
     constexpr std::size_t PerCell = 240;
     constexpr std::size_t PerLink = 26;
     std::string page;
-    page.reserve(HeadAndFoot + std::size_t(plan.CellCount + MenuColumns) * PerCell +
-                 plan.LinkSlots.size() * PerLink + plan.LinkTextBytes);
+    page.reserve(HeadAndFoot + std::size_t(plan.CellCount + MenuColumns) * PerCell + plan.LinkSlots.size() * PerLink +
+                 plan.LinkTextBytes);
 
     AppendHead(page);
     AppendRows(page, plan);
@@ -287,4 +285,4 @@ bool BuildMenuPage()
     return emptyCategorySeen;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -7,8 +7,7 @@
 
 namespace linkfold {
 
-inline constexpr const char* EmptyCategoryNotice =
-    "At least one category without any entries was ignored.";
+inline constexpr const char* EmptyCategoryNotice = "At least one category without any entries was ignored.";
 
 // The whole page as it is written, CR LF line ends. Each link opens the
 // address AddressToOpen gives (catalogue/linkaddress.h). Sets *emptyCategorySeen
@@ -21,4 +20,4 @@ std::string RenderMenuPage(bool* emptyCategorySeen = nullptr);
 // CatalogueError.
 bool BuildMenuPage();
 
-} // namespace linkfold
+}  // namespace linkfold

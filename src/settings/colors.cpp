@@ -29,4 +29,4 @@ void SetColorDefaults()
     LinkColor = DefaultLinkColor;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

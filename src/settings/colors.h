@@ -32,10 +32,10 @@ struct PaletteColor {
     TColor Value;
 };
 inline constexpr PaletteColor Palette[16] = {
-    {"black", clBlack},   {"maroon", clMaroon}, {"green", clGreen},     {"olive", clOlive},
-    {"navy", clNavy},     {"purple", clPurple}, {"teal", clTeal},       {"gray", clGray},
-    {"silver", clSilver}, {"red", clRed},       {"lime", clLime},       {"yellow", clYellow},
-    {"blue", clBlue},     {"fuchsia", clFuchsia}, {"aqua", clAqua},     {"white", clWhite},
+    {"black", clBlack},   {"maroon", clMaroon},   {"green", clGreen}, {"olive", clOlive},
+    {"navy", clNavy},     {"purple", clPurple},   {"teal", clTeal},   {"gray", clGray},
+    {"silver", clSilver}, {"red", clRed},         {"lime", clLime},   {"yellow", clYellow},
+    {"blue", clBlue},     {"fuchsia", clFuchsia}, {"aqua", clAqua},   {"white", clWhite},
 };
 
 // The palette colour of that name (any letter case), or nothing.
@@ -54,4 +54,4 @@ extern TColor LinkColor;
 
 void SetColorDefaults();
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -92,17 +92,17 @@ std::vector<std::string> AllColorKeys()
     return keys;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatColorSettings(const PageColors& colors)
 {
-    std::string text =
-        "# Linkfold settings of the catalogue in this folder: the colours of the page\n"
-        "# that Build Menu and linkfold-cli build write. Colours: black, maroon, green,\n"
-        "# olive, navy, purple, teal, gray, silver, red, lime, yellow, blue, fuchsia,\n"
-        "# aqua, white.\n"
-        "[Linkfold]\n"
-        "version=" + std::to_string(SettingsVersion) + "\n";
+    std::string text = "# Linkfold settings of the catalogue in this folder: the colours of the page\n"
+                       "# that Build Menu and linkfold-cli build write. Colours: black, maroon, green,\n"
+                       "# olive, navy, purple, teal, gray, silver, red, lime, yellow, blue, fuchsia,\n"
+                       "# aqua, white.\n"
+                       "[Linkfold]\n"
+                       "version=" +
+                       std::to_string(SettingsVersion) + "\n";
     for (const ColorKey& key : ColorKeys) {
         const char* name = PaletteColorName(colors.*key.Member);
         if (!name) throw std::logic_error(std::string(key.Name) + " is not a palette colour");
@@ -196,4 +196,4 @@ void SaveColorSettings()
     WriteFileWhole(SettingsFile, FormatColorSettings({Color1, Color2, LinkColor}));
 }
 
-} // namespace linkfold
+}  // namespace linkfold

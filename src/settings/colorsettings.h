@@ -54,4 +54,4 @@ std::string LoadColorSettings();
 // Failures raise a CatalogueError that names the file.
 void SaveColorSettings();
 
-} // namespace linkfold
+}  // namespace linkfold

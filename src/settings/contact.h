@@ -9,4 +9,4 @@ namespace linkfold {
 
 inline constexpr const char* ContactAddress = LINKFOLD_CONTACT_ADDRESS;
 
-} // namespace linkfold
+}  // namespace linkfold

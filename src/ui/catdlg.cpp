@@ -62,4 +62,4 @@ void TfrmCat::btnOKClick()
 
 void TfrmCat::btnCancelClick() { SetModalResult(mrCancel); }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -31,4 +31,4 @@ protected:
     void FormShow() override;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -7,10 +7,7 @@
 
 namespace linkfold {
 
-LfColorSwatch::LfColorSwatch(QWidget* parent) : QWidget(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-}
+LfColorSwatch::LfColorSwatch(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
 
 void LfColorSwatch::SetFill(TColor color)
 {
@@ -34,4 +31,4 @@ void LfColorSwatch::mousePressEvent(QMouseEvent* event)
     emit mouseDown();
 }
 
-} // namespace linkfold
+}  // namespace linkfold

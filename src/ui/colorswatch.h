@@ -30,4 +30,4 @@ private:
     TColor fill_ = clWhite;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -8,13 +8,12 @@
 
 namespace linkfold {
 
-const char* const WindowHelpText =
-    "Usage: linkfold [FOLDER]\n"
-    "       linkfold --version | --help\n"
-    "Opens the window on the catalogue of links (category.dat, entry.dat) in\n"
-    "FOLDER, which is created when it is missing, or in the current folder when\n"
-    "none is given. The window's title names the folder.\n"
-    "linkfold-cli works on the same catalogue from the command line.\n";
+const char* const WindowHelpText = "Usage: linkfold [FOLDER]\n"
+                                   "       linkfold --version | --help\n"
+                                   "Opens the window on the catalogue of links (category.dat, entry.dat) in\n"
+                                   "FOLDER, which is created when it is missing, or in the current folder when\n"
+                                   "none is given. The window's title names the folder.\n"
+                                   "linkfold-cli works on the same catalogue from the command line.\n";
 
 WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& args)
 {
@@ -87,9 +86,8 @@ std::string EnterDataFolder(const std::string& folder)
     } else if (!fs::is_directory(status)) {
         return "Cannot open the folder " + folder + ": it is a file, not a folder.";
     }
-    if (::chdir(folder.c_str()) != 0)
-        return "Cannot open the folder " + folder + ": " + std::strerror(errno) + ".";
+    if (::chdir(folder.c_str()) != 0) return "Cannot open the folder " + folder + ": " + std::strerror(errno) + ".";
     return {};
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -31,4 +31,4 @@ std::string CheckDataFolder(const std::string& folder);
 // when it is missing. Returns what went wrong, for the user; empty when done.
 std::string EnterDataFolder(const std::string& folder);
 
-} // namespace linkfold
+}  // namespace linkfold

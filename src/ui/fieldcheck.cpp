@@ -24,11 +24,8 @@ bool IsBlankField(const QLineEdit* field)
 bool CheckAddress(QLineEdit* field, AddressVerdict verdict)
 {
     switch (verdict) {
-    case AddressVerdict::Kept:
-        return true;
-    case AddressVerdict::Empty:
-        RefuseField(field, QStringLiteral("URL can't be empty!"));
-        return false;
+    case AddressVerdict::Kept: return true;
+    case AddressVerdict::Empty: RefuseField(field, QStringLiteral("URL can't be empty!")); return false;
     case AddressVerdict::TypedHttp:
         RefuseField(field, QStringLiteral("Linkfold inserts the \"http://\" for you!"));
         return false;
@@ -77,4 +74,4 @@ bool CheckStorable(QLineEdit* field, const StoredField& stored)
     return false;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

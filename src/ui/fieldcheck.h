@@ -42,4 +42,4 @@ bool CheckStorable(QLineEdit* field, const StoredField& stored);
 // or an empty text when every character has one.
 QString FirstUnstorableCharacter(const QString& text);
 
-} // namespace linkfold
+}  // namespace linkfold

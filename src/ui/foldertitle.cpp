@@ -18,7 +18,7 @@ QString Shortened(const QString& folder, const QString& home)
     return folder;
 }
 
-} // namespace
+}  // namespace
 
 QString FolderWindowTitle(const QString& folder, const QString& home)
 {
@@ -36,4 +36,4 @@ QString MainWindowTitle()
     return realHome.isEmpty() ? title : FolderWindowTitle(folder, realHome);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

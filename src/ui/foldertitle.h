@@ -12,4 +12,4 @@ QString FolderWindowTitle(const QString& folder, const QString& home);
 // The title for the working folder and the user's home folder.
 QString MainWindowTitle();
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -35,7 +35,7 @@ void Destroy(Form*& reference, Form*& created)
     created = nullptr;
 }
 
-} // namespace
+}  // namespace
 
 TfrmCat& CategoryForm() { return Existing(frmCat, createdCat); }
 Tfrment& EntryForm() { return Existing(frment, createdEnt); }
@@ -48,4 +48,4 @@ void DestroyCreatedForms()
     Destroy(frmCat, createdCat);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -34,4 +34,4 @@ TfrmOptions& OptionsForm();
 // application object ends.
 void DestroyCreatedForms();
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -75,4 +75,4 @@ void Tfrment::btnOKClick()
 
 void Tfrment::btnCancelClick() { SetModalResult(mrCancel); }
 
-} // namespace linkfold
+}  // namespace linkfold

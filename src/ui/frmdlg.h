@@ -37,4 +37,4 @@ protected:
     void FormShow() override;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -59,8 +59,8 @@ constexpr SwatchDesign Swatches[] = {
     {"shpYellow", &TfrmOptions::shpYellow, RightColumn, 136, clYellow, true},
 };
 
-QLabel* MakeSampleLabel(QWidget* parent, const char* name, const char* caption, int left, int top,
-                        int width, int height = 17)
+QLabel* MakeSampleLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                        int height = 17)
 {
     auto* label = Place(new QLabel(QString::fromLatin1(caption), parent), name, left, top, width, height);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -73,10 +73,9 @@ QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* caption, 
     return Place(new QRadioButton(QString::fromLatin1(caption), parent), name, 8, top, 113, 17);
 }
 
-} // namespace
+}  // namespace
 
-TfrmOptions::TfrmOptions(QWidget* parent)
-    : LfForm(parent)
+TfrmOptions::TfrmOptions(QWidget* parent) : LfForm(parent)
 {
     // Sizeable, with system menu, minimise, maximise and close boxes.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -96,8 +95,7 @@ void TfrmOptions::CreateControls()
     Button2 = MakeButton(this, "Button2", "Cancel", 96, 160);
 
     for (const SwatchDesign& design : Swatches) {
-        auto* swatch = Place(new LfColorSwatch(this), design.name, design.left, design.top, SwatchWidth,
-                             SwatchHeight);
+        auto* swatch = Place(new LfColorSwatch(this), design.name, design.left, design.top, SwatchWidth, SwatchHeight);
         if (design.ownFill) swatch->SetFill(design.color);
         this->*design.member = swatch;
         if (design.member == &TfrmOptions::shMaroon) {
@@ -128,10 +126,9 @@ void TfrmOptions::CreateControls()
     btnConvert = MakeButton(this, "btnConvert", "Convert", 256, 160);
     btnConvert->setVisible(false);
 
-    QWidget* const tabOrder[] = {Button1,      Button2,      rdoColor1,  rdoColor2,
+    QWidget* const tabOrder[] = {Button1,      Button2,      rdoColor1,    rdoColor2,
                                  rdoLinkColor, RadioButton1, RadioButton2, btnConvert};
-    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 }
 
 // Every handler runs behind the error guard.
@@ -200,19 +197,14 @@ void SetTargetColor(TColor color)
 {
     if (!frmOptions) return;
     switch (ColorTarget) {
-    case 1:
-        SetLabelBackground(frmOptions->lblColor1, color);
-        break;
-    case 2:
-        SetLabelBackground(frmOptions->lblColor2, color);
-        break;
+    case 1: SetLabelBackground(frmOptions->lblColor1, color); break;
+    case 2: SetLabelBackground(frmOptions->lblColor2, color); break;
     case 3:
         SetLabelTextColor(frmOptions->lblColor1, color);
         SetLabelTextColor(frmOptions->lblColor2, color);
         break;
-    default:
-        break;  // no target before the first showing
+    default: break;  // no target before the first showing
     }
 }
 
-} // namespace linkfold
+}  // namespace linkfold

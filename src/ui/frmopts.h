@@ -76,4 +76,4 @@ extern std::uint8_t ColorTarget;
 // Gives the sample labels of frmOptions the picked colour, as ColorTarget says.
 void SetTargetColor(TColor color);
 
-} // namespace linkfold
+}  // namespace linkfold

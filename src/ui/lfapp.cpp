@@ -37,7 +37,7 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString& 
 // A command line or folder that cannot be used: nothing was started.
 constexpr int WrongCommandLine = 2;
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -48,14 +48,11 @@ int main(int argc, char* argv[])
     case linkfold::WindowCommandLine::Action::Version:
         std::printf("linkfold %s\n", LINKFOLD_VERSION);
         return EXIT_SUCCESS;
-    case linkfold::WindowCommandLine::Action::Help:
-        std::fputs(linkfold::WindowHelpText, stdout);
-        return EXIT_SUCCESS;
+    case linkfold::WindowCommandLine::Action::Help: std::fputs(linkfold::WindowHelpText, stdout); return EXIT_SUCCESS;
     case linkfold::WindowCommandLine::Action::Wrong:
         std::fprintf(stderr, "linkfold: %s\n", line.Error.c_str());
         return WrongCommandLine;
-    case linkfold::WindowCommandLine::Action::Run:
-        break;
+    case linkfold::WindowCommandLine::Action::Run: break;
     }
     // A folder that cannot be used opens no window; one that is missing is
     // made only once the display is known to work, so that a start without

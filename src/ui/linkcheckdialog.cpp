@@ -46,7 +46,7 @@ QString Note(const std::string& sentence)
 // "1 link", "2 links".
 QString Links(int n) { return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? "link" : "links"); }
 
-} // namespace
+}  // namespace
 
 linkcheck::CheckLimits& WindowCheckLimits()
 {
@@ -262,12 +262,11 @@ QString LinkCheckDialog::Summary() const
     const QString counts =
         QStringLiteral("%1 fine, %2 not fine").arg(checked_ - notFine_ - couldNotCheck_).arg(notFine_) +
         (couldNotCheck_ > 0 ? QStringLiteral(", %1 could not check").arg(couldNotCheck_) : QString()) + ".";
-    if (checked_ < all)
-        return QStringLiteral("Checked %1 of %2: ").arg(checked_).arg(Links(all)) + counts;
+    if (checked_ < all) return QStringLiteral("Checked %1 of %2: ").arg(checked_).arg(Links(all)) + counts;
     const auto checked = static_cast<std::size_t>(checked_);
-    return Text(linkcheck::SummaryText({checked, 0, checked - static_cast<std::size_t>(notFine_ + couldNotCheck_),
-                                        static_cast<std::size_t>(moved_), 0, true,
-                                        static_cast<std::size_t>(couldNotCheck_)}));
+    return Text(
+        linkcheck::SummaryText({checked, 0, checked - static_cast<std::size_t>(notFine_ + couldNotCheck_),
+                                static_cast<std::size_t>(moved_), 0, true, static_cast<std::size_t>(couldNotCheck_)}));
 }
 
 void LinkCheckDialog::btnStopClick()
@@ -340,8 +339,7 @@ void LinkCheckDialog::UpgradesApplied(const std::vector<std::string>& problems)
                            .arg(Links(written))
                            .arg(written == 1 ? "uses" : "use")
                            .arg(them));
-    if (!left.isEmpty())
-        ShowPlainBox(QStringLiteral("Not changed to https:\r") + left.join(QStringLiteral("\r")));
+    if (!left.isEmpty()) ShowPlainBox(QStringLiteral("Not changed to https:\r") + left.join(QStringLiteral("\r")));
 }
 
 void LinkCheckDialog::lstResultsDoubleClick(QTreeWidgetItem* item)
@@ -352,4 +350,4 @@ void LinkCheckDialog::lstResultsDoubleClick(QTreeWidgetItem* item)
     emit LinkChosen(target.Slot, Text(target.Category), Text(target.Name));
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -1,10 +1,9 @@
 // The Verify dialog: every link of the catalogue checked over the network as
 // linkfold-cli check checks it, while the windows stay in use. A progress
 // bar, the links that are not fine as they come in, those the site would
-// not let the check see apart from them, Stop, and at the end the counts; a double click on a result asks for that link to be shown, and
-// http links that moved permanently to https can take their new address.
-// The dialog reads the catalogue but never changes it: what the person
-// chooses it signals, and the window that owns it acts on it.
+// not let the check see apart from them, Stop, and at the end the counts; a double click on a result asks for that link
+// to be shown, and http links that moved permanently to https can take their new address. The dialog reads the
+// catalogue but never changes it: what the person chooses it signals, and the window that owns it acts on it.
 #pragma once
 
 #include <QDialog>
@@ -73,18 +72,18 @@ public:
 
     // Controls, named as their objectName.
     QLabel* lblStatus;
-    QProgressBar* prgChecked;    // "Checked n of N"
-    QTreeWidget* lstResults;     // category, name, address, what happened
+    QProgressBar* prgChecked;  // "Checked n of N"
+    QTreeWidget* lstResults;   // category, name, address, what happened
     // The links whose sites would not let the check see them, apart, under
     // their heading; both shown once there is one.
     QLabel* lblCouldNotCheck;
     QTreeWidget* lstCouldNotCheck;
-    QPushButton* btnHttps;       // "Use https for n links", shown while some can
+    QPushButton* btnHttps;  // "Use https for n links", shown while some can
     // "Suggest archived copies": unchecked until the person asks, since the
     // archive learns each address it is asked about. Ticked while no check
     // runs, it checks again with suggestions.
     QCheckBox* chkArchive;
-    QPushButton* btnArchive;     // "Use the archived copy" of the selected result, shown with suggestions
+    QPushButton* btnArchive;  // "Use the archived copy" of the selected result, shown with suggestions
     QPushButton* btnStop;
     QPushButton* btnClose;
 
@@ -144,14 +143,14 @@ private:
     int checked_ = 0;
     int notFine_ = 0;
     int couldNotCheck_ = 0;  // not among notFine_
-    int moved_ = 0;  // of the fine ones: moved permanently
+    int moved_ = 0;          // of the fine ones: moved permanently
     std::vector<Offer> offers_;
-    std::vector<Offer> chosen_;  // given with the last UpgradesChosen
-    bool archiveAsked_ = false;  // the check under way or last made asks the archive
+    std::vector<Offer> chosen_;                      // given with the last UpgradesChosen
+    bool archiveAsked_ = false;                      // the check under way or last made asks the archive
     std::vector<linkcheck::ArchivedCopy> archived_;  // by the link's index; taken ones cleared
-    int archiveChosen_ = -1;     // the link given with the last ArchivedCopyChosen
+    int archiveChosen_ = -1;                         // the link given with the last ArchivedCopyChosen
     VerifyMemory memory_;
     QString historyNote_;  // what went wrong with the check history, said with the summary
 };
 
-} // namespace linkfold
+}  // namespace linkfold

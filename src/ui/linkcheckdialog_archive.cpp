@@ -16,7 +16,7 @@ namespace {
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-} // namespace
+}  // namespace
 
 std::string& WindowArchiveUrl()
 {
@@ -93,4 +93,4 @@ void LinkCheckDialog::ArchivedCopyApplied(const std::string& problem)
                            .arg(link));
 }
 
-} // namespace linkfold
+}  // namespace linkfold

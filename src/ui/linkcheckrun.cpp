@@ -31,7 +31,8 @@ void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits l
     QString failure;
     try {
         failure = QString::fromStdString(linkcheck::CheckInHelper(urls, limits, [this](const CheckedAddress& checked) {
-            QMetaObject::invokeMethod(this, [this, checked] { emit LinkChecked(checked); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, checked] { emit LinkChecked(checked); }, Qt::QueuedConnection);
         }));
     } catch (const std::exception& error) {
         failure = QString::fromLocal8Bit(error.what());
@@ -45,4 +46,4 @@ void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits l
         Qt::QueuedConnection);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

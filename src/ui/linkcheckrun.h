@@ -52,4 +52,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -39,8 +39,8 @@ constexpr int ClientWidth = 532;
 constexpr int ClientHeight = 309;
 constexpr int ListItemHeight = 13;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, Qt::Alignment alignment,
-                  int left, int top, int width, int height)
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, Qt::Alignment alignment, int left, int top,
+                  int width, int height)
 {
     auto* label = Place(new QLabel(QString::fromLatin1(caption), parent), name, left, top, width, height);
     label->setAlignment(alignment | Qt::AlignTop);
@@ -54,11 +54,10 @@ QString LoadText(const char* file, const LoadReport& report)
     return QString::fromStdString(DescribeLoad(file, report));
 }
 
-} // namespace
+}  // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowMinimizeButtonHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(MainWindowTitle());
@@ -116,11 +115,10 @@ void TfrmMain::CreateControls()
     btnOptions = MakeButton(this, "btnOptions", "Options", 364, 240, 77, true);
     Button3 = MakeButton(this, "Button3", "Browser", 448, 240, 75, true);
 
-    QWidget* const tabOrder[] = {lstCategory, btnNewCat, btnEditCat, btnDelCat, lstEntry,
-                                 btnNewEnt,   btnEditEnt, btnDelEnt, btnExit,   btnBuild,
-                                 chkSave,     btnInfo,    Button1,   btnOptions, Button3};
-    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    QWidget* const tabOrder[] = {lstCategory, btnNewCat,  btnEditCat, btnDelCat,  lstEntry,
+                                 btnNewEnt,   btnEditEnt, btnDelEnt,  btnExit,    btnBuild,
+                                 chkSave,     btnInfo,    Button1,    btnOptions, Button3};
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 }
 
 // Every handler runs behind the error guard.
@@ -293,10 +291,9 @@ bool TfrmMain::EndWithoutQuestions()
 {
     if (!shown_ || left_) return true;
     const auto tell = [](const std::string& text) { std::fprintf(stderr, "linkfold: %s\n", text.c_str()); };
-    const std::string kept = recovery_.KeepsChanges()
-                                 ? std::string(" The changes of this run are kept in ") + RecoveryFile +
-                                       " and offered at the next start."
-                                 : std::string();
+    const std::string kept = recovery_.KeepsChanges() ? std::string(" The changes of this run are kept in ") +
+                                                            RecoveryFile + " and offered at the next start."
+                                                      : std::string();
     bool saved = true;
     try {
         WriteDebugListing();
@@ -335,10 +332,10 @@ void TfrmMain::btnBuildClick()
 QString TfrmMain::InfoText()
 {
     return QStringLiteral("Linkfold, version 1.00, was written by Tamsworth.") + QStringLiteral("\r\r") +
-           QStringLiteral("Send bug reports or improvement suggestions to ") +
-           QString::fromUtf8(ContactAddress) + QStringLiteral(".");
+           QStringLiteral("Send bug reports or improvement suggestions to ") + QString::fromUtf8(ContactAddress) +
+           QStringLiteral(".");
 }
 
 void TfrmMain::btnInfoClick() { ShowPlainBox(InfoText()); }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -166,4 +166,4 @@ extern TfrmMain* frmMain;
 // with the window acting on what the person chooses in it.
 LinkCheckDialog& LinkCheckDialogOf(TfrmMain& main);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -16,12 +16,9 @@
 namespace linkfold {
 namespace {
 
-TfrmCat& CategoryDialog()
-{
-    return CategoryForm();
-}
+TfrmCat& CategoryDialog() { return CategoryForm(); }
 
-} // namespace
+}  // namespace
 
 std::int32_t TfrmMain::SelectedCatSlot() const
 {
@@ -110,4 +107,4 @@ void TfrmMain::btnDelCatClick()
     CatalogueChanged();
 }
 
-} // namespace linkfold
+}  // namespace linkfold

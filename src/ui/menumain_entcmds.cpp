@@ -14,10 +14,7 @@
 namespace linkfold {
 namespace {
 
-Tfrment& EntryDialog()
-{
-    return EntryForm();
-}
+Tfrment& EntryDialog() { return EntryForm(); }
 
 // The link at list position p is the EntTable record named by its copy's Slot.
 std::int32_t SelectedViewSlot(const LfListBox& list)
@@ -27,7 +24,7 @@ std::int32_t SelectedViewSlot(const LfListBox& list)
     return position + 1;
 }
 
-} // namespace
+}  // namespace
 
 // A new link goes to the category at the selected position, and it is that
 // category's count that grows, also when another category has the same name.
@@ -91,4 +88,4 @@ void TfrmMain::btnDelEntClick()
     CatalogueChanged();
 }
 
-} // namespace linkfold
+}  // namespace linkfold

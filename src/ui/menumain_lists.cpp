@@ -18,8 +18,7 @@ void TfrmMain::FillCategoryList()
 {
     SortCategories();
     lstCategory->Clear();
-    for (std::int32_t i = 1; i <= CatCount; ++i)
-        lstCategory->Append(FromCatalogueText(CatTable[i].Name.View()));
+    for (std::int32_t i = 1; i <= CatCount; ++i) lstCategory->Append(FromCatalogueText(CatTable[i].Name.View()));
     lstCategory->SetItemIndex(CatSelIndex);
     Label1->setText(QStringLiteral("Categories (%1)").arg(CatCount));
     EnableVerify();
@@ -39,8 +38,7 @@ void TfrmMain::FillEntryList(std::int32_t catID)
 {
     lstEntry->Clear();
     FillEntryView(catID);
-    for (std::int32_t i = 1; i <= ViewCount; ++i)
-        lstEntry->Append(FromCatalogueText(EntView[i].Name.View()));
+    for (std::int32_t i = 1; i <= ViewCount; ++i) lstEntry->Append(FromCatalogueText(EntView[i].Name.View()));
     lstEntry->SetItemIndex(0);
     // Edit and Delete only while there is a link to act on.
     btnEditEnt->setEnabled(ViewCount > 0);
@@ -72,4 +70,4 @@ bool TfrmMain::SelectLink(std::int32_t slot)
     return true;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

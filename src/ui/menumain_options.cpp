@@ -17,4 +17,4 @@ void TfrmMain::btnOptionsClick()
     SetLabelTextColor(lblColor2, LinkColor);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -29,7 +29,7 @@ bool AnyLinkInACategory()
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void TfrmMain::EnableVerify() { Button1->setEnabled(AnyLinkInACategory()); }
 
@@ -123,4 +123,4 @@ void TfrmMain::Button3Click()
         ShowErrorBox(QStringLiteral("No web browser could be started to open %1.").arg(page.absoluteFilePath()));
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -33,7 +33,7 @@ bool KeepAside(const QString& question)
     return ShowChoiceBox(question, QStringLiteral("Keep aside"), QStringLiteral("Discard")) == 1;
 }
 
-} // namespace
+}  // namespace
 
 RecoveryKeeper::RecoveryKeeper() = default;
 
@@ -65,8 +65,7 @@ bool RecoveryKeeper::Begin()
 
     const FoundRecovery found = LookForRecovery(startFingerprint_);
     switch (ChooseRecovery(found.Findings)) {
-    case RecoveryChoice::KeepNew:
-        return false;
+    case RecoveryChoice::KeepNew: return false;
     case RecoveryChoice::LeaveOthers:
         // Never taken for this user's work; this run writes no record over it.
         writer_.reset();
@@ -177,4 +176,4 @@ std::string RecoveryKeeper::Leave()
 
 bool RecoveryKeeper::KeepsChanges() const { return changes_ > 0 && writer_; }
 
-} // namespace linkfold
+}  // namespace linkfold

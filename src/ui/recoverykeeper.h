@@ -43,9 +43,9 @@ private:
     void DisposeOfRecord(const std::string& aside);
 
     std::unique_ptr<RecoveryWriter> writer_;  // none while the run keeps no record
-    std::uint64_t startFingerprint_ = 0;     // of the data files the changes are made on
-    std::int32_t changes_ = 0;               // commands that changed the catalogue since
+    std::uint64_t startFingerprint_ = 0;      // of the data files the changes are made on
+    std::int32_t changes_ = 0;                // commands that changed the catalogue since
     bool writeFailureShown_ = false;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -24,7 +24,7 @@ void FlushAtExit()
     if (RecoveryWriter* writer = active.load()) writer->Flush();
 }
 
-} // namespace
+}  // namespace
 
 RecoveryWriter::RecoveryWriter(std::string path, std::function<void(const std::string&)> onFailure)
     : path_(std::move(path)), onFailure_(std::move(onFailure))
@@ -97,4 +97,4 @@ void RecoveryWriter::Run()
     }
 }
 
-} // namespace linkfold
+}  // namespace linkfold

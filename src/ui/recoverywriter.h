@@ -49,4 +49,4 @@ private:
     std::thread thread_;  // started by the first write
 };
 
-} // namespace linkfold
+}  // namespace linkfold

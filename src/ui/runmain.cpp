@@ -27,8 +27,8 @@ int RunMainWindow(QApplication& app, TfrmMain& window)
     EndSignals endSignals;
     QObject::connect(&endSignals, &EndSignals::EndRequested, &app, requestEnd);
 #if QT_CONFIG(sessionmanager)
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) { requestEnd(); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager&) { requestEnd(); }, Qt::DirectConnection);
 #endif
 
     const int status = app.exec();
@@ -36,4 +36,4 @@ int RunMainWindow(QApplication& app, TfrmMain& window)
     return window.EndWithoutQuestions() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -16,4 +16,4 @@ class TfrmMain;
 // signals end the program at once: nothing has changed yet.
 int RunMainWindow(QApplication& app, TfrmMain& window);
 
-} // namespace linkfold
+}  // namespace linkfold

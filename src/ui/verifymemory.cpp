@@ -43,4 +43,4 @@ std::string VerifyMemory::Remember()
     return said;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

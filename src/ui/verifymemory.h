@@ -31,4 +31,4 @@ private:
     linkcheck::CheckResults results_;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

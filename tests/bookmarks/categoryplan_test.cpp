@@ -69,30 +69,36 @@ TEST(CategoryPlan, FoldersWithWebLinksBecomeCategoriesWhileThereIsRoom)
         {"room for all; a folder without web links of its own is none",
          Link("http://root.example") + Folder("A", Link("https://a.example")) + Folder("B", Link("ftp://b.example")) +
              Folder("C", Folder("D", Link("http://d.example"))) + Folder("", Link("http://e.example")),
-         {}, 0,
+         {},
+         0,
          {"Imported: Imported", "A: A", "D: D", "Untitled: Untitled"}},
         {"names that two folders share are told apart by the folder each stands in",
          Folder("Work", Link("http://w.example") + Folder("News", Link("http://wn.example"))) +
              Folder("Home", Folder("News", Link("http://hn.example"))) + Folder("News", Link("http://n.example")),
-         {}, 0,
+         {},
+         0,
          {"Work: Work", "News: Work / News", "News: Home / News", "News: News"}},
         {"room goes outermost first; an inner folder folds into the one above, an outer one is left out",
          Folder("Outer1", Link("http://o1.example") + Folder("Inner", Link("http://i.example"))) +
              Folder("Outer2", Link("http://o2.example")) + Folder("Outer3", Link("http://o3.example")),
-         {}, MaxCats - 2,
+         {},
+         MaxCats - 2,
          {"Outer1: Outer1", "Inner: Outer1", "Outer2: Outer2", "Outer3: left out"}},
         {"a name the catalogue has needs no room",
          Folder("Old", Link("http://o.example") + Folder("Inner", Link("http://i.example"))) +
              Folder("New", Link("http://n.example")),
-         {"Old"}, MaxCats,
+         {"Old"},
+         MaxCats,
          {"Old: Old", "Inner: Old", "New: left out"}},
         {"the links outside any folder stand where their first web link stands",
          Folder("A", Link("http://a.example")) + Link("http://root.example") + Folder("B", Link("http://b.example")),
-         {}, MaxCats - 1,
+         {},
+         MaxCats - 1,
          {"Imported: left out", "A: A", "B: left out"}},
         {"a name that cannot be stored gives no category; its links go to the folder above",
          Folder("Top", Link("http://t.example") + Folder("Bell&#7;", Link("http://b.example"))),
-         {}, 0,
+         {},
+         0,
          {"Top: Top", "Bell\a: its name cannot be stored, it holds a control character, into Top"}},
     };
     for (const auto& c : cases) {
@@ -135,5 +141,5 @@ TEST(CategoryPlan, ATwoPartNameIsCutFromTheParentFirst)
     ResetCatalogue();
 }
 
-} // namespace
-} // namespace linkfold::bookmarks
+}  // namespace
+}  // namespace linkfold::bookmarks

@@ -14,7 +14,7 @@ TEST(CharacterReferences, AreReadAsBrowsersReadThem)
     const Case cases[] = {
         {"no references", "no references"},
         {"Caf&eacute; &amp; Bar", "Caf\xC3\xA9 & Bar"},
-        {"&lt;b&gt &amp &quot", "<b> & \""},              // the four that stand bare
+        {"&lt;b&gt &amp &quot", "<b> & \""},                                       // the four that stand bare
         {"&eacute &unknown; &#; &#x; R&D &", "&eacute &unknown; &#; &#x; R&D &"},  // kept as written
         {"&#233;&#xE9;&#XE9", "\xC3\xA9\xC3\xA9\xC3\xA9"},
         {"&#x2605;&#128512;", "\xE2\x98\x85\xF0\x9F\x98\x80"},
@@ -24,5 +24,5 @@ TEST(CharacterReferences, AreReadAsBrowsersReadThem)
     for (const Case& c : cases) EXPECT_EQ(DecodeCharacterReferences(c.text), c.decoded) << c.text;
 }
 
-} // namespace
-} // namespace linkfold::bookmarks
+}  // namespace
+}  // namespace linkfold::bookmarks

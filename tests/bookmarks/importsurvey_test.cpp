@@ -15,7 +15,10 @@ std::string Repeated(const std::string& text, int times)
     return out;
 }
 
-std::string File(const std::string& items) { return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n" + items + "</DL>\n"; }
+std::string File(const std::string& items)
+{
+    return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n" + items + "</DL>\n";
+}
 
 // The titles of the folders the survey keeps, each with its parent's title.
 std::vector<std::string> Kept(const ImportSurvey& survey)
@@ -47,7 +50,8 @@ TEST(ImportSurvey, KeepsTheFoldersThatHoldLinksAndForgetsTheRest)
         {"empty folders between others",
          emptyTrees + "<DT><H3>A</H3><DL><p>" + emptyTrees + "<DT><A HREF=\"http://a.example\">a</A></DL><p>" +
              "<DT><H3>Heading alone</H3><DT><H3>B</H3><DL><p><DT><H3>C</H3><DL><p><DT><A HREF=\"ftp://c\">c</A>"
-             "</DL><p>" + emptyTrees + "</DL><p>",
+             "</DL><p>" +
+             emptyTrees + "</DL><p>",
          {"A (web links)", "B", "C in B"}},
         {"a link in a list of no heading belongs to the folder around it",
          "<DT><H3>Outer</H3><DL><p><DL><p><DT><A HREF=\"https://x.example\">x</A></DL><p></DL><p>",
@@ -60,5 +64,5 @@ TEST(ImportSurvey, KeepsTheFoldersThatHoldLinksAndForgetsTheRest)
     }
 }
 
-} // namespace
-} // namespace linkfold::bookmarks
+}  // namespace
+}  // namespace linkfold::bookmarks

@@ -49,5 +49,5 @@ TEST(MarkupTokenizer, SplitsMarkupAsBrowsersDo)
     }
 }
 
-} // namespace
-} // namespace linkfold::bookmarks
+}  // namespace
+}  // namespace linkfold::bookmarks

@@ -34,8 +34,7 @@ void WorkedExample()
     AddCategory(1, "Misc");
     AddCategory(2, "News");
     AddCategory(3, "Tools");
-    for (char n = '1'; n <= '7'; ++n)
-        AddEntry(2, std::string("N") + n, std::string("news") + n + ".example.com");
+    for (char n = '1'; n <= '7'; ++n) AddEntry(2, std::string("N") + n, std::string("news") + n + ".example.com");
     AddEntry(3, "T1", "t1.example.com/a");
     AddEntry(3, "T2", "t2.example.com/b");
     Build("worked-example.htm");
@@ -118,7 +117,7 @@ void EmptyPage()
     Build("empty.htm");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

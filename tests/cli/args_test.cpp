@@ -11,8 +11,8 @@ using namespace test;
 
 TEST(CliArguments, ParseCommandsOptionsAndFilesInAnyOrder)
 {
-    const cli::Invocation build = cli::ParseArguments(
-        {"--color1=RED", "build", "--dir", "data", "--color2", "navy", "--link-color=White"});
+    const cli::Invocation build =
+        cli::ParseArguments({"--color1=RED", "build", "--dir", "data", "--color2", "navy", "--link-color=White"});
     EXPECT_EQ(build.command, cli::Command::Build);
     EXPECT_EQ(build.dir, "data");
     EXPECT_EQ(build.color1, clRed);
@@ -128,13 +128,13 @@ TEST_F(CliTest, HelpDescribesEveryCommandWhereverItIsAsked)
         const CliResult result = RunCli(args);
         EXPECT_EQ(result.Status, 0);
         EXPECT_EQ(result.Err, "");
-        for (const char* word : {"build", "--color1", "--color2", "--link-color", "list", "--json",
-                                 "import-bookmarks FILE", "export-bookmarks FILE", "With FILE \"-\"",
-                                 "standard output", "--dir FOLDER", "--version"})
+        for (const char* word :
+             {"build", "--color1", "--color2", "--link-color", "list", "--json", "import-bookmarks FILE",
+              "export-bookmarks FILE", "With FILE \"-\"", "standard output", "--dir FOLDER", "--version"})
             EXPECT_NE(result.Out.find(word), std::string::npos) << word;
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -110,7 +110,8 @@ TEST_F(CliTest, BuildWorksInTheFolderGivenAndComesBack)
     std::filesystem::create_directory("data/menu.htm");
     const CliResult refused = RunCli({"--dir", "data", "build"});
     EXPECT_EQ(refused.Status, 2);
-    EXPECT_EQ(refused.Err, "linkfold-cli: Cannot replace menu.htm: it is not a regular file" + DataFolderNote("data") + "\n");
+    EXPECT_EQ(refused.Err,
+              "linkfold-cli: Cannot replace menu.htm: it is not a regular file" + DataFolderNote("data") + "\n");
     EXPECT_EQ(refused.Out, "");
 }
 
@@ -143,7 +144,8 @@ TEST_F(CliTest, BuildRefusesAFolderWithoutACatalogue)
     WriteBytes("empty/" + std::string(CategoryFile), CategoryBytes(1, "Only"));
     const CliResult built = RunCli({"--dir", "empty", "build"});
     EXPECT_EQ(built.Status, 0) << built.Err;
-    EXPECT_EQ(built.Err, std::string(EmptyCategoryNotice) + "\nWrote " + (folder_ / "empty" / MenuFile).string() + ".\n");
+    EXPECT_EQ(built.Err,
+              std::string(EmptyCategoryNotice) + "\nWrote " + (folder_ / "empty" / MenuFile).string() + ".\n");
     EXPECT_TRUE(std::filesystem::exists("empty/" + std::string(MenuFile)));
 }
 
@@ -162,9 +164,8 @@ TEST_F(CliTest, ReadingCommandsWarnAboutACatalogueNotReadWholeAndGoOn)
     };
     for (const Case& c : cases) {
         WriteBytes(CategoryFile, c.categories);
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"build"},
-                                                     {"list"},
-                                                     {"export-bookmarks", "out.html"}}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"build"}, {"list"}, {"export-bookmarks", "out.html"}}) {
             const CliResult result = RunCli(args);
             EXPECT_EQ(result.Status, 0) << args.front();
             EXPECT_NE(result.Err.find("Warning: the catalogue in " + std::filesystem::current_path().string() +
@@ -186,8 +187,9 @@ TEST_F(CliTest, ADataFileThatCannotBeReadAtAllFailsEveryCommand)
     };
     const Case cases[] = {
         {CategoryFile, true, "linkfold-cli: Cannot open category.dat: it is not a regular file"},
-        {EntryFile, false, "linkfold-cli: Cannot open entry.dat: it is a symbolic link to a file that does "
-                           "not exist"},
+        {EntryFile, false,
+         "linkfold-cli: Cannot open entry.dat: it is a symbolic link to a file that does "
+         "not exist"},
     };
     WriteBytes("b.html", BookmarksAround(Link("http://a.example", "A")));
     for (const Case& c : cases) {
@@ -220,5 +222,5 @@ TEST_F(CliTest, ADataFileThatCannotBeReadAtAllFailsEveryCommand)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

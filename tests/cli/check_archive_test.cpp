@@ -102,10 +102,10 @@ TEST_F(CheckArchive, SaysWhatTheArchiveHasForEachLinkNotFineAndAsksForNoOther)
     }
     EXPECT_EQ(text.Out.find("Web / Fine"), std::string::npos) << text.Out;
     // Each address reached the archive whole: the fine link's never did.
-    const std::vector<std::string> notFine = {
-        "http://site.test/gone-broken",  "http://site.test/gone-ftp",  "http://site.test/gone-garbage",
-        "http://site.test/gone-huge",    "http://site.test/gone-none", "http://site.test/gone-wrongtype",
-        "http://site.test/missing?a=1&b=2"};
+    const std::vector<std::string> notFine = {"http://site.test/gone-broken",    "http://site.test/gone-ftp",
+                                              "http://site.test/gone-garbage",   "http://site.test/gone-huge",
+                                              "http://site.test/gone-none",      "http://site.test/gone-wrongtype",
+                                              "http://site.test/missing?a=1&b=2"};
     EXPECT_EQ(Asked(), notFine);
 
     const CliResult json = RunCli({"check", "--json", "--suggest-archive", "--archive-url", ArchiveUrl()});
@@ -146,8 +146,8 @@ TEST_F(CheckArchive, AnArchiveThatIsDownChangesNoVerdict)
     EXPECT_EQ(result.Status, 1) << result.Err;
     EXPECT_EQ(result.Err, "Checked 2 links: 1 fine, 1 not fine.\n");
     EXPECT_EQ(LinesWith(result.Out, "Web / Gone - http://site.test/missing?a=1&b=2: 404 Not Found"), 1) << result.Out;
-    EXPECT_EQ(LinesWith(result.Out, "  no archived copy found (the archive did not answer: the connection was refused)"),
-              1)
+    EXPECT_EQ(
+        LinesWith(result.Out, "  no archived copy found (the archive did not answer: the connection was refused)"), 1)
         << result.Out;
 }
 
@@ -165,5 +165,5 @@ TEST_F(CheckArchive, RefusesAnArchiveAddressThatIsNoWebAddress)
     EXPECT_FALSE(cli::ParseArguments({"check"}).suggestArchive);
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -67,7 +67,8 @@ TEST_F(CheckCouldNotCheck, ToldApartFromLinksThatAreNotFine)
         const char* Refusal;  // nullptr: none
         const char* Result;
     };
-    const Case cases[] = {  // in list order
+    const Case cases[] = {
+        // in list order
         {"Busy", "/busy", "fine", nullptr, "200 OK"},
         {"Challenge", "/challenge", "could-not-check", "bot-wall",
          "could not check: the site answered with a challenge for automated clients (403 Forbidden); a browser may "
@@ -111,7 +112,8 @@ TEST_F(CheckCouldNotCheck, ToldApartFromLinksThatAreNotFine)
     const CliResult text = RunCli({"check", "--timeout", "30"});
     EXPECT_EQ(text.Status, 1);
     const std::string origin = "http://" + refusing_.At("site.test");
-    std::string expected = "Web / Missing - " + origin + "/missing: 404 Not Found\n"
+    std::string expected = "Web / Missing - " + origin +
+                           "/missing: 404 Not Found\n"
                            "Could not check (the site refuses automated checks or asks for a login; a browser may "
                            "still open these):\n";
     for (const Case& c : cases)
@@ -143,5 +145,5 @@ TEST_F(CheckCouldNotCheck, MakeTheExitStatusOneOnlyWhenStrict)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -75,8 +75,8 @@ TEST_F(CheckFormats, HtmlIsOnePageWithEveryLinkToOpenUnderItsVerdict)
     EXPECT_EQ(report.Declarations, (std::vector<std::string>{"DOCTYPE html"}));
     // Only the page's own elements: nothing a name held became markup, and
     // nothing is fetched or run.
-    const std::set<std::string> own = {"html", "head", "meta", "title", "style", "body", "h1", "h2", "p",
-                                       "section", "table", "tr", "th", "td", "a"};
+    const std::set<std::string> own = {"html", "head",    "meta",  "title", "style", "body", "h1", "h2",
+                                       "p",    "section", "table", "tr",    "th",    "td",   "a"};
     for (const std::string& element : report.Elements) EXPECT_TRUE(own.count(element)) << element;
     EXPECT_EQ(result.Out.find("src="), std::string::npos);
     EXPECT_EQ(report.LinkHeadings, (std::map<std::string, std::string>{
@@ -100,17 +100,25 @@ TEST_F(CheckFormats, MarkdownEscapesNamesAndGivesAddressesAsLinks)
     EXPECT_EQ(result.Out, "# Link check\n\n"
                           "Checked 4 links: 2 fine, 1 not fine, 1 could not check.\n\n"
                           "## Not fine (1)\n\n"
-                          "- Web / \\<script\\>alert\\(\"x\"\\)\\</script\\>: <" + origin_ + "/missing> - "
-                          "404 Not Found\n\n"
-                          "## Could not check (1)\n\n"
-                          "The site refuses automated checks or asks for a login: these links are not known to be "
-                          "dead, and a browser may still open them.\n\n"
-                          "- Web / Members: <http://" + members_.At("site.test") + "/> - could not check: the site "
-                          "asks for a login \\(401 Unauthorized\\); a browser may still open it\n\n"
-                          "## Fine (2)\n\n"
-                          "- Web / Caf\xc3\xa9 \\<b\\>menu\\</b\\>: <" + origin_ + "/ok> - 200 OK\n"
-                          "- Web / O'Brien \\& \"Co\" \\*x\\* \\[y\\]\\(z\\): <" + origin_ + "/head403> - "
-                          "200 OK\n");
+                          "- Web / \\<script\\>alert\\(\"x\"\\)\\</script\\>: <" +
+                              origin_ +
+                              "/missing> - "
+                              "404 Not Found\n\n"
+                              "## Could not check (1)\n\n"
+                              "The site refuses automated checks or asks for a login: these links are not known to be "
+                              "dead, and a browser may still open them.\n\n"
+                              "- Web / Members: <http://" +
+                              members_.At("site.test") +
+                              "/> - could not check: the site "
+                              "asks for a login \\(401 Unauthorized\\); a browser may still open it\n\n"
+                              "## Fine (2)\n\n"
+                              "- Web / Caf\xc3\xa9 \\<b\\>menu\\</b\\>: <" +
+                              origin_ +
+                              "/ok> - 200 OK\n"
+                              "- Web / O'Brien \\& \"Co\" \\*x\\* \\[y\\]\\(z\\): <" +
+                              origin_ +
+                              "/head403> - "
+                              "200 OK\n");
     EXPECT_EQ(result.Err, "Checked 4 links: 2 fine, 1 not fine, 1 could not check.\n");
 }
 
@@ -143,5 +151,5 @@ TEST_F(CheckFormats, RefusesAFormatItDoesNotKnow)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -48,8 +48,8 @@ TEST_F(CheckCommand, ChecksInARowAreCountedFromTheFirstFailureAndRemovedLinksFor
     EXPECT_EQ(recorded[1].substr(20), " - 0 http://site.test/ok");
 
     EXPECT_EQ(RunCli({"check"}).Out,
-              "Web / Gone - http://site.test/missing: 404 Not Found (not fine in 2 checks since " + since.substr(0, 10) +
-                  ")\n");
+              "Web / Gone - http://site.test/missing: 404 Not Found (not fine in 2 checks since " +
+                  since.substr(0, 10) + ")\n");
     const CliResult third = RunCli({"check", "--json"});
     EXPECT_EQ(third.Status, 1) << third.Err;
     const Json document = Json::parse(third.Out);
@@ -75,7 +75,9 @@ TEST_F(CheckCommand, ChecksInARowAreCountedFromTheFirstFailureAndRemovedLinksFor
 
 TEST_F(CheckCommand, SkipFineWithinLeavesOutLinksFineAtARecentCheck)
 {
-    WriteCatalogue({{"Recent", "site.test/ok"}, {"Older", "site.test/head200"}, {"Failing", "site.test/head204"},
+    WriteCatalogue({{"Recent", "site.test/ok"},
+                    {"Older", "site.test/head200"},
+                    {"Failing", "site.test/head204"},
                     {"New", "site.test/missing"}});
     const linkcheck::HistoryTime now = Now();
     const std::string hourAgo = Stamp(now - 3600), twoDaysAgo = Stamp(now - 2 * 86400);
@@ -128,7 +130,8 @@ TEST_F(CheckCommand, SkipFineWithinLeavesOutLinksFineAtARecentCheck)
         EXPECT_EQ(refused.Status, 2) << wrong;
         EXPECT_EQ(refused.Out, "");
         EXPECT_NE(refused.Err.find("--skip-fine-within needs a whole number above 0 and one unit, d, h or m (such as "
-                                   "7d, 12h or 30m), not \"" + std::string(wrong) + "\"."),
+                                   "7d, 12h or 30m), not \"" +
+                                   std::string(wrong) + "\"."),
                   std::string::npos)
             << refused.Err;
     }
@@ -165,5 +168,5 @@ TEST_F(CheckCommand, AHistoryThatCannotBeReadOrWrittenIsNamedAndTheCheckGoesOn)
     EXPECT_EQ(ReadBytes(HistoryFile), before);
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -114,7 +114,8 @@ TEST_F(CheckCommand, TrustsTheCertificatesItIsToldAndSaysWhyOthersFail)
         {"https://secure.test/", {"--cacert", "trusted.pem"}, ""},
         {"https://wrong.test/", {"--cacert", "trusted.pem"}, "TLS failure: the certificate is for another name"},
         {"", {"--cacert", "expired.pem"}, "TLS failure: the certificate has expired"},
-        {"https://secure.test/", {"--cacert", "empty.pem"},
+        {"https://secure.test/",
+         {"--cacert", "empty.pem"},
          "TLS failure: the certificates to trust cannot be read from " + here + "/empty.pem"},
         {"https://secure.test/", {"--insecure"}, ""},
         {"https://wrong.test/", {"--insecure"}, ""},
@@ -168,5 +169,5 @@ TEST_F(CheckCommand, PrintsEachLinkThatIsNotFineAsSoonAsItIsKnown)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

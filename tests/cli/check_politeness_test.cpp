@@ -55,15 +55,13 @@ std::string TooMany(const std::string& answer)
 
 class CheckPoliteness : public CheckCommand {
 protected:
-    CheckPoliteness()
-        : busySite_([this](const httplib::Request& q, httplib::Response& r) { busy_.Answer(q, r); })
-    {
-    }
+    CheckPoliteness() : busySite_([this](const httplib::Request& q, httplib::Response& r) { busy_.Answer(q, r); }) {}
     std::vector<std::string> RequestsTo(const std::string& path) const
     {
         std::vector<std::string> methods;
         for (const std::string& request : busySite_.Requests())
-            if (request.find(" " + path + " ") != std::string::npos) methods.push_back(request.substr(0, request.find(' ')));
+            if (request.find(" " + path + " ") != std::string::npos)
+                methods.push_back(request.substr(0, request.find(' ')));
         return methods;
     }
     Busy busy_;
@@ -73,7 +71,9 @@ protected:
 TEST_F(CheckPoliteness, WaitsWhenAServerSaysWhenToComeBack)
 {
     const std::string site = busySite_.At("site.test");
-    WriteCatalogue({{"Busy", site + "/busy"}, {"Crowded", site + "/crowded"}, {"Later", site + "/later"},
+    WriteCatalogue({{"Busy", site + "/busy"},
+                    {"Crowded", site + "/crowded"},
+                    {"Later", site + "/later"},
                     {"Unavailable", site + "/unavailable"}});
     const CliResult result = RunCli({"check", "--json", "--timeout", "30"});
     EXPECT_EQ(result.Status, 0);  // a site that says 429 is not known to be dead
@@ -130,8 +130,10 @@ TEST_F(CheckPoliteness, TriesAgainAfterAResetConnection)
     });
     RawSite onceResetting([](int fd, int connection) {
         ReadRequestHead(fd);
-        if (connection == 0) ResetConnection(fd);
-        else SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+        if (connection == 0)
+            ResetConnection(fd);
+        else
+            SendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     });
     struct Retry {
         std::vector<std::string> Options;
@@ -171,7 +173,7 @@ TEST_F(CheckPoliteness, TriesAgainAfterAResetConnection)
 TEST_F(CheckPoliteness, CountsOneHostHoweverItIsSpelled)
 {
     const std::string port = std::to_string(site_.Port());
-    const std::vector<std::string> spellings = {"127.0.0.1", "127.1",     "127.0.1",   "0x7f000001", "2130706433",
+    const std::vector<std::string> spellings = {"127.0.0.1",  "127.1",  "127.0.1",   "0x7f000001", "2130706433",
                                                 "0177.0.0.1", "0x7f.1", "site.test", "other.test", "SITE.TEST"};
     std::vector<std::pair<std::string, std::string>> links;
     for (std::size_t i = 0; i < spellings.size(); ++i)
@@ -187,5 +189,5 @@ TEST_F(CheckPoliteness, CountsOneHostHoweverItIsSpelled)
     EXPECT_EQ(gate_.MostInside(), 2);
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -22,11 +22,11 @@ using namespace test;
 
 struct Case {
     const char* Name;
-    std::string Address;    // stored
+    std::string Address;  // stored
     bool Fine;
-    Json Status;            // null: no answer
-    const char* Failure;    // nullptr: none
-    std::string Text;       // what the line says happened; "" for a fine link
+    Json Status;          // null: no answer
+    const char* Failure;  // nullptr: none
+    std::string Text;     // what the line says happened; "" for a fine link
 };
 
 TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
@@ -77,7 +77,8 @@ TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
     for (const Case& c : cases) {
         const std::string url = (c.Address.rfind("https://", 0) == 0 ? "" : "http://") + c.Address;
         EXPECT_EQ(LinesWith(text.Out, "Web / " + std::string(c.Name) + " - " + url + ": " + c.Text), c.Fine ? 0 : 1)
-            << c.Name << "\n" << text.Out;
+            << c.Name << "\n"
+            << text.Out;
     }
     EXPECT_EQ(LinesWith(text.Out, "Web / "), 6) << text.Out;
     EXPECT_EQ(text.Err, "Checked 9 links: 3 fine, 6 not fine.\n");
@@ -102,12 +103,15 @@ TEST_F(CheckCommand, AsksWithHeadThenGetWhenRefusedAndNamesItself)
     std::vector<std::string> requests = site_.Requests();
     std::sort(requests.begin(), requests.end());
     const std::string agent = "Linkfold/" + std::string(LINKFOLD_VERSION) + " (link check)";
-    EXPECT_EQ(requests, (std::vector<std::string>{"GET /head405 " + agent, "HEAD /head405 " + agent, "HEAD /ok " + agent}));
+    EXPECT_EQ(requests,
+              (std::vector<std::string>{"GET /head405 " + agent, "HEAD /head405 " + agent, "HEAD /ok " + agent}));
 }
 
 TEST_F(CheckCommand, NamesAndAddressesAreShownEscaped)
 {
-    WriteCatalogue({{"Bell\x07" "and\x1b[2J", site_.At("site.test") + "/missing\t"}});
+    WriteCatalogue({{"Bell\x07"
+                     "and\x1b[2J",
+                     site_.At("site.test") + "/missing\t"}});
     const CliResult result = RunCli({"check"});
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(LinesWith(result.Out, "Web / Bell\\x07and\\x1b[2J - http://" + site_.At("site.test") + "/missing%09: "), 1)
@@ -194,7 +198,8 @@ TEST_F(CheckCommand, KeepsToItsCapsOnConnectionsInAllAndPerHost)
             many.Pass();
             response.status = 200;
         }));
-        for (int i = 0; i < 2; ++i) links.emplace_back(Numbered("M", s * 2 + i), sites.back()->At(Numbered("h", s) + ".test") + "/");
+        for (int i = 0; i < 2; ++i)
+            links.emplace_back(Numbered("M", s * 2 + i), sites.back()->At(Numbered("h", s) + ".test") + "/");
     }
     WriteCatalogue(links);
     many.Close();
@@ -239,9 +244,9 @@ TEST_F(CliTest, CheckRefusesBadValuesAndOptionsOfOtherCommands)
     }
     WriteBytes("ca.pem", "");
     const cli::Invocation parsed = cli::ParseArguments(
-        {"--exclude", "a", "check", "--timeout", "1.5", "--jobs", "4", "--upgrade", "--json", "--retries", "0",
-         "--accept", "200..299,403", "--exclude=b", "--include", "c", "--category", "News", "--category", "Tools",
-         "--insecure", "--cacert", "ca.pem"});
+        {"--exclude",  "a",         "check",      "--timeout", "1.5",          "--jobs",      "4",         "--upgrade",
+         "--json",     "--retries", "0",          "--accept",  "200..299,403", "--exclude=b", "--include", "c",
+         "--category", "News",      "--category", "Tools",     "--insecure",   "--cacert",    "ca.pem"});
     EXPECT_EQ(parsed.command, cli::Command::Check);
     EXPECT_EQ(parsed.timeoutMs, 1500);
     EXPECT_EQ(parsed.jobs, 4);
@@ -296,7 +301,8 @@ protected:
         WriteCatalogue({{"A", "127.0.0.1:" + std::to_string(site_.Port()) + "/ok"},
                         {"B", "127.0.0.1:" + std::to_string(site_.Port()) + "/missing"}});
         ::setenv("no_proxy", "*", 1);
-        const std::string command = std::string(LINKFOLD_CLI_PROGRAM) + " check > out.txt 2> " + errorTo + " < /dev/null";
+        const std::string command =
+            std::string(LINKFOLD_CLI_PROGRAM) + " check > out.txt 2> " + errorTo + " < /dev/null";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -306,8 +312,9 @@ TEST_F(CheckProgram, WritesNoProgressWhenStandardErrorIsNoTerminal)
 {
     EXPECT_EQ(RunProgram("err.txt"), 1);
     EXPECT_EQ(ReadBytes("err.txt"), "Checked 2 links: 1 fine, 1 not fine.\n");
-    EXPECT_EQ(LinesWith(ReadBytes("out.txt"), "Web / B - http://127.0.0.1:" + std::to_string(site_.Port()) +
-                                                  "/missing: 404 Not Found"), 1);
+    EXPECT_EQ(LinesWith(ReadBytes("out.txt"),
+                        "Web / B - http://127.0.0.1:" + std::to_string(site_.Port()) + "/missing: 404 Not Found"),
+              1);
 }
 
 TEST_F(CheckProgram, RedrawsAProgressLineOnATerminal)
@@ -322,14 +329,14 @@ TEST_F(CheckProgram, RedrawsAProgressLineOnATerminal)
     ::fcntl(terminal, F_SETFL, O_NONBLOCK);
     std::string shown;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<std::size_t>(got));
     ::close(keepOpen);
     ::close(terminal);
     EXPECT_NE(shown.find("\rChecked 1 of 2 links, "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\rChecked 2 of 2 links, 1 not fine"), std::string::npos) << shown;
     EXPECT_EQ(ReadBytes("out.txt").find('\r'), std::string::npos);
 }
-
 
 // The helper is found beside the program or in libexec/linkfold/ of its
 // installed layout (every other test here finds it in the build tree), and
@@ -367,12 +374,14 @@ TEST_F(CheckProgram, FindsItsHelperBesideItOrWhereItIsInstalledButNotThroughPath
         } else {
             EXPECT_EQ(WEXITSTATUS(status), 2);
             EXPECT_EQ(ReadBytes("err.txt").rfind("linkfold-cli: The check broke off: the helper program linkfold-check "
-                                                 "is missing (looked for " + (program.parent_path() / "linkfold-check").string() + ", ", 0),
+                                                 "is missing (looked for " +
+                                                     (program.parent_path() / "linkfold-check").string() + ", ",
+                                                 0),
                       0u)
                 << ReadBytes("err.txt");
         }
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

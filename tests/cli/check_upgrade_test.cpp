@@ -22,13 +22,13 @@ TEST_F(CheckCommand, UpgradesOnlyLinksThatWorkAtTheSamePlaceOverHttps)
     const Upgrade cases[] = {
         {"Moved", "site.test/moved", "https://site.test/moved"},
         {"Moved308", "site.test/moved308", "https://site.test/moved308"},
-        {"Brief", "site.test/brief", nullptr},                    // temporary
-        {"Elsewhere", "site.test/elsewhere", nullptr},            // permanent, but to http
-        {"Gone", "site.test/tls404", nullptr},                    // the https address answers 404
-        {"OnlyHead", "site.test/onlyhead", nullptr},              // ... 404 to GET, success to HEAD alone
-        {"Away", "site.test/away", nullptr},                      // ... redirects on, to a login page
-        {"Closed", "closed.test/moved", nullptr},                 // nothing listens on its https port
-        {"Credentials", "site.test/credentials", nullptr},        // credentials added
+        {"Brief", "site.test/brief", nullptr},              // temporary
+        {"Elsewhere", "site.test/elsewhere", nullptr},      // permanent, but to http
+        {"Gone", "site.test/tls404", nullptr},              // the https address answers 404
+        {"OnlyHead", "site.test/onlyhead", nullptr},        // ... 404 to GET, success to HEAD alone
+        {"Away", "site.test/away", nullptr},                // ... redirects on, to a login page
+        {"Closed", "closed.test/moved", nullptr},           // nothing listens on its https port
+        {"Credentials", "site.test/credentials", nullptr},  // credentials added
         {"OtherHost", "site.test/otherhost", nullptr},
         {"OtherPort", "site.test/otherport", nullptr},            // to https on another port
         {"FromPort", site_.At("site.test") + "/moved", nullptr},  // from http on another port
@@ -109,11 +109,12 @@ TEST_F(CheckCommand, UpgradeRefusesWhileTheFolderIsLockedAndAsksNothing)
 // nothing is written, and every result is printed before the error.
 TEST_F(CheckCommand, HoldsTheLockOnlyForTheSave)
 {
-    const std::string entries = EntryBytes(1, "Moved", "site.test/gatedmove") + EntryBytes(1, "Other", "site.test/moved");
+    const std::string entries =
+        EntryBytes(1, "Moved", "site.test/gatedmove") + EntryBytes(1, "Other", "site.test/moved");
     struct Meanwhile {
         const char* What;
-        bool KeepOpen;          // the window is still open when the check saves
-        bool ChangeOther;       // the window changed the link "Other" and saved
+        bool KeepOpen;     // the window is still open when the check saves
+        bool ChangeOther;  // the window changed the link "Other" and saved
         int Status;
         std::string Moved, Other;  // stored afterwards
     };
@@ -132,7 +133,8 @@ TEST_F(CheckCommand, HoldsTheLockOnlyForTheSave)
         std::optional<DataFolderLock> window = DataFolderLock::TryAcquire();
         EXPECT_TRUE(window.has_value());  // not kept out by the check
         if (c.ChangeOther)
-            WriteBytes(EntryFile, EntryBytes(1, "Moved", "site.test/gatedmove") + EntryBytes(1, "Other", "site.test/changed"));
+            WriteBytes(EntryFile,
+                       EntryBytes(1, "Moved", "site.test/gatedmove") + EntryBytes(1, "Other", "site.test/changed"));
         if (!c.KeepOpen) window.reset();
         gate_.Open();
         const CliResult result = check.Join();
@@ -142,8 +144,9 @@ TEST_F(CheckCommand, HoldsTheLockOnlyForTheSave)
         EXPECT_EQ(stored.at("Moved"), c.Moved);
         EXPECT_EQ(stored.at("Other"), c.Other);
         if (c.ChangeOther) {
-            EXPECT_EQ(result.Err, "Not upgraded Web / Other to https://site.test/moved: the link changed while it was "
-                                  "checked.\nChecked 2 links: 2 fine (1 moved permanently), 0 not fine, 1 upgraded to https.\n");
+            EXPECT_EQ(result.Err,
+                      "Not upgraded Web / Other to https://site.test/moved: the link changed while it was "
+                      "checked.\nChecked 2 links: 2 fine (1 moved permanently), 0 not fine, 1 upgraded to https.\n");
         }
         if (c.KeepOpen) {
             EXPECT_EQ(result.Out, "Moved permanently, fine at the new address (update these links):\n"
@@ -161,7 +164,8 @@ TEST_F(CheckCommand, ASaveThatFailsStillPrintsEveryResultBeforeItsError)
 {
     WriteCatalogue({{"Gone", "site.test/missing"}, {"Moved", "site.test/moved"}});
     const std::string before = ReadBytes(EntryFile);
-    SetFileFaultHook([](FileOp op, const std::string& name) { return op == FileOp::Write && name == EntryFile ? ENOSPC : 0; });
+    SetFileFaultHook(
+        [](FileOp op, const std::string& name) { return op == FileOp::Write && name == EntryFile ? ENOSPC : 0; });
     const CliResult result = RunCli({"check", "--upgrade", "--cacert", "trusted.pem"});
     SetFileFaultHook({});
     EXPECT_EQ(result.Status, 2);
@@ -174,5 +178,5 @@ TEST_F(CheckCommand, ASaveThatFailsStillPrintsEveryResultBeforeItsError)
     EXPECT_EQ(ReadBytes(EntryFile), before);
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

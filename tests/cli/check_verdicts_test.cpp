@@ -20,26 +20,43 @@ void AnswerRedirects(const httplib::Request& request, httplib::Response& respons
     };
     if (path.rfind("/chain/", 0) == 0) {
         const int left = std::stoi(path.substr(7));
-        if (left == 0) response.status = 200;
-        else redirect(302, "/chain/" + std::to_string(left - 1));
-    } else if (path == "/sub") redirect(301, "/sub/");
-    else if (path == "/sub/" || path == "/end") response.status = 200;
-    else if (path == "/r303") redirect(303, "/end");
-    else if (path == "/r307") redirect(307, "/end");
-    else if (path == "/r308") redirect(308, "/end");
-    else if (path == "/mixed") redirect(301, "/r307");
-    else if (path == "/twice") redirect(301, "/r308");
-    else if (path == "/ftp") redirect(301, "ftp://files.test/x");
-    else if (path == "/nolocation") redirect(301, "");
-    else if (path == "/tomissing") redirect(302, "/missing");
-    else if (path == "/self") redirect(301, "/self");
-    else if (path == "/away") redirect(302, "http://away.test:" + port + "/end");
+        if (left == 0)
+            response.status = 200;
+        else
+            redirect(302, "/chain/" + std::to_string(left - 1));
+    } else if (path == "/sub")
+        redirect(301, "/sub/");
+    else if (path == "/sub/" || path == "/end")
+        response.status = 200;
+    else if (path == "/r303")
+        redirect(303, "/end");
+    else if (path == "/r307")
+        redirect(307, "/end");
+    else if (path == "/r308")
+        redirect(308, "/end");
+    else if (path == "/mixed")
+        redirect(301, "/r307");
+    else if (path == "/twice")
+        redirect(301, "/r308");
+    else if (path == "/ftp")
+        redirect(301, "ftp://files.test/x");
+    else if (path == "/nolocation")
+        redirect(301, "");
+    else if (path == "/tomissing")
+        redirect(302, "/missing");
+    else if (path == "/self")
+        redirect(301, "/self");
+    else if (path == "/away")
+        redirect(302, "http://away.test:" + port + "/end");
     else if (path.rfind("/head", 0) == 0) {
         // "/head403": HEAD answers 403, GET 200; "/head301" moves HEAD and GET alike.
         const int status = std::stoi(path.substr(5));
-        if (status == 301) redirect(301, "/end");
-        else response.status = request.method == "HEAD" ? status : 200;
-    } else response.status = 404;
+        if (status == 301)
+            redirect(301, "/end");
+        else
+            response.status = request.method == "HEAD" ? status : 200;
+    } else
+        response.status = 404;
 }
 
 class CheckVerdicts : public CheckCommand {
@@ -71,7 +88,8 @@ TEST_F(CheckVerdicts, FollowsRedirectsToTheirEndAndSaysHowTheLinkMoved)
         {"Self", "/self", false, 1, true, "/self", "redirect-loop", ": a redirect loop"},
         {"Slash", "/sub", true, 1, true, "/sub/", nullptr, ""},
         {"TenHops", "/chain/10", true, 10, false, "/chain/0", nullptr, ""},
-        {"ElevenHops", "/chain/11", false, 11, false, "/chain/0", "too-many-redirects", ": too many redirects (more than 10)"},
+        {"ElevenHops", "/chain/11", false, 11, false, "/chain/0", "too-many-redirects",
+         ": too many redirects (more than 10)"},
         {"ToFtp", "/ftp", false, 1, true, nullptr, "bad-redirect",
          "moved permanently to ftp://files.test/x: a redirect to an address that is not http or https"},
         {"ToMissing", "/tomissing", false, 1, false, "/missing", nullptr, "/missing: 404 Not Found"},
@@ -118,9 +136,14 @@ TEST_F(CheckVerdicts, FollowsRedirectsToTheirEndAndSaysHowTheLinkMoved)
             << line;
     }
     EXPECT_NE(text.Out.find("Moved permanently, fine at the new address (update these links):\n"
-                            "  Web / A308 - " + origin + "/r308 -> " + origin + "/end\n"
-                            "  Web / Slash - " + origin + "/sub -> " + origin + "/sub/\n"
-                            "  Web / Twice - " + origin + "/twice -> " + origin + "/end\n"),
+                            "  Web / A308 - " +
+                            origin + "/r308 -> " + origin +
+                            "/end\n"
+                            "  Web / Slash - " +
+                            origin + "/sub -> " + origin +
+                            "/sub/\n"
+                            "  Web / Twice - " +
+                            origin + "/twice -> " + origin + "/end\n"),
               std::string::npos)
         << text.Out;
     EXPECT_EQ(text.Err, "Checked 14 links: 9 fine (3 moved permanently), 5 not fine.\n");
@@ -133,7 +156,8 @@ TEST_F(CheckVerdicts, RedirectsThatEndInSuccessAreNoFailure)
     const CliResult result = RunCli({"check"});
     EXPECT_EQ(result.Status, 0) << result.Out;
     EXPECT_EQ(result.Out, "Moved permanently, fine at the new address (update these links):\n"
-                          "  Web / Slash - http://" + site + "/sub -> http://" + site + "/sub/\n");
+                          "  Web / Slash - http://" +
+                              site + "/sub -> http://" + site + "/sub/\n");
     EXPECT_EQ(result.Err, "Checked 3 links: 3 fine (1 moved permanently), 0 not fine.\n");
 }
 
@@ -143,7 +167,8 @@ TEST_F(CheckVerdicts, AsksWithGetAfterAnyOtherAnswerToHead)
 {
     const std::vector<int> refusals = {400, 403, 404, 405, 410, 429, 500, 501, 503};
     std::vector<std::pair<std::string, std::string>> links;
-    for (const int status : refusals) links.emplace_back(Numbered("H", status), redirects_.At("site.test") + Numbered("/head", status));
+    for (const int status : refusals)
+        links.emplace_back(Numbered("H", status), redirects_.At("site.test") + Numbered("/head", status));
     links.emplace_back("Moved", redirects_.At("site.test") + "/head301");
     links.emplace_back("Ok", redirects_.At("site.test") + "/end");
     WriteCatalogue(links);
@@ -152,8 +177,11 @@ TEST_F(CheckVerdicts, AsksWithGetAfterAnyOtherAnswerToHead)
     EXPECT_EQ(result.Status, 0) << result.Out;
     const Json document = Json::parse(result.Out);
     std::vector<std::string> requests;
-    for (const std::string& request : redirects_.Requests()) requests.push_back(request.substr(0, request.find(" Linkfold")));
-    const auto asked = [&](const std::string& request) { return std::count(requests.begin(), requests.end(), request); };
+    for (const std::string& request : redirects_.Requests())
+        requests.push_back(request.substr(0, request.find(" Linkfold")));
+    const auto asked = [&](const std::string& request) {
+        return std::count(requests.begin(), requests.end(), request);
+    };
     for (const int status : refusals) {
         SCOPED_TRACE(status);
         const Json link = LinkNamed(document, Numbered("H", status));
@@ -226,5 +254,5 @@ TEST_F(CheckVerdicts, JudgesEveryAnswerWhole)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -35,9 +35,12 @@ inline void AnswerByPath(const httplib::Request& request, httplib::Response& res
         response.status = status;
         response.set_header("Location", to);
     };
-    if (path == "/ok") response.status = 200;
-    else if (path == "/missing") response.status = 404;
-    else if (path == "/broken") response.status = 500;
+    if (path == "/ok")
+        response.status = 200;
+    else if (path == "/missing")
+        response.status = 404;
+    else if (path == "/broken")
+        response.status = 500;
     else if (path == "/gate") {
         gate.Pass();
         response.status = 200;
@@ -54,16 +57,26 @@ inline void AnswerByPath(const httplib::Request& request, httplib::Response& res
         redirect(path == "/moved" ? 301 : 308, "https://" + host + path);
     } else if (path == "/onlyhead" || path == "/away") {
         redirect(301, "https://" + host + path);
-    } else if (path == "/temporary") redirect(302, "/ok");
-    else if (path == "/elsewhere") redirect(301, "/ok");
-    else if (path == "/brief") redirect(307, "https://" + host + path);
-    else if (path == "/tls404") redirect(301, "https://" + host + path);
-    else if (path == "/credentials") redirect(301, "https://user:secret@" + host + path);
-    else if (path == "/otherhost") redirect(301, "https://www." + host + path);
-    else if (path == "/otherport") redirect(301, "https://" + host + ":8443" + path);
-    else if (path == "/loop") redirect(302, "/loop2");
-    else if (path == "/loop2") redirect(302, "/loop");
-    else response.status = 404;
+    } else if (path == "/temporary")
+        redirect(302, "/ok");
+    else if (path == "/elsewhere")
+        redirect(301, "/ok");
+    else if (path == "/brief")
+        redirect(307, "https://" + host + path);
+    else if (path == "/tls404")
+        redirect(301, "https://" + host + path);
+    else if (path == "/credentials")
+        redirect(301, "https://user:secret@" + host + path);
+    else if (path == "/otherhost")
+        redirect(301, "https://www." + host + path);
+    else if (path == "/otherport")
+        redirect(301, "https://" + host + ":8443" + path);
+    else if (path == "/loop")
+        redirect(302, "/loop2");
+    else if (path == "/loop2")
+        redirect(302, "/loop");
+    else
+        response.status = 404;
     if (!head) response.set_content("<p>hello</p>", "text/html");
 }
 
@@ -143,7 +156,8 @@ protected:
         using linkcheck::Resolution;
         const std::string plain = std::to_string(site_.Port());
         const auto pinned = [&](int tls) {
-            return Resolution{Resolution::Kind::Address, "127.0.0.1",
+            return Resolution{Resolution::Kind::Address,
+                              "127.0.0.1",
                               {{"80", plain}, {"443", std::to_string(tls)}, {"8443", std::to_string(tls)}}};
         };
         return {{"nowhere.test", {Resolution::Kind::Unresolvable, {}}},
@@ -209,4 +223,4 @@ protected:
     int refusingPort_;
 };
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

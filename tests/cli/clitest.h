@@ -108,4 +108,4 @@ inline std::vector<std::string> FolderNames(const std::string& folder)
 
 class CliTest : public InTempDir {};
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

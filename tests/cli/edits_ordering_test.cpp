@@ -55,8 +55,8 @@ TEST_F(CliTest, AppendCategoryRefusesWhenNoIdIsLeft)
     AddEntry(std::numeric_limits<std::int32_t>::max(), "H", "h.example");
     SaveCatalogue();
     ResetCatalogue();
-    const CliResult result = ImportItems(Folder("Highest", Link("http://h2.example", "H2")) +
-                                         Folder("Next", Link("http://n.example", "N")));
+    const CliResult result =
+        ImportItems(Folder("Highest", Link("http://h2.example", "H2")) + Folder("Next", Link("http://n.example", "N")));
     EXPECT_EQ(result.Status, 1);
     EXPECT_EQ(result.Err, "Left out the folder \"Next\" with 1 link: no category ID is left above 2147483647.\n"
                           "Added 1 link to 1 category (0 of them new).\n"
@@ -108,8 +108,8 @@ TEST_F(CliTest, AppendEntryCountsLikeTheLoaderWhenTwoCategoriesShareAnId)
 
 TEST_F(CliTest, SortCategoriesOrdersByUpperCaseKeyAndKeepsEqualKeysInOrder)
 {
-    const char* names[] = {"_misc", "Web tools", "GAMMA", "alpha", "\xC9t\xE9", "Web", "Beta",
-                           "Alpha", "9 lives", " blank", "\xE9t\xE9"};
+    const char* names[] = {"_misc", "Web tools", "GAMMA",   "alpha",  "\xC9t\xE9", "Web",
+                           "Beta",  "Alpha",     "9 lives", " blank", "\xE9t\xE9"};
     for (int i = 0; i < 11; ++i) AddCategory(i + 1, names[i]);
     SortCategories();
     std::vector<std::string> sorted;
@@ -146,5 +146,5 @@ TEST_F(CliTest, FillEntryViewSortsTheLiveLinksOfOneCategory)
     EXPECT_EQ(CheckInvariants(), "");
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

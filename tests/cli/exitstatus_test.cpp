@@ -26,8 +26,8 @@ void UnreadableCatalogue() { std::filesystem::create_directory(CategoryFile); }
 void BookmarksFiles()
 {
     WriteBytes("all.html", BookmarksAround(Folder("Web", Link("http://web.example", "W"))));
-    WriteBytes("some.html", BookmarksAround(Folder("Web", Link("http://web.example", "W") +
-                                                              Link("ftp://files.example", "F"))));
+    WriteBytes("some.html",
+               BookmarksAround(Folder("Web", Link("http://web.example", "W") + Link("ftp://files.example", "F"))));
     WriteBytes("notes.txt", "Just some notes.\n");
 }
 
@@ -36,7 +36,7 @@ struct Situation {
     std::vector<std::string> args;
     void (*prepare)();  // in the folder the command runs in
     int status;
-    bool result;        // something on standard output
+    bool result;          // something on standard output
     bool locked = false;  // the folder's lock held by another
 };
 
@@ -62,7 +62,10 @@ const Situation Situations[] = {
     {"import of a file that is no bookmarks file", {"import-bookmarks", "notes.txt"}, BookmarksFiles, 2, false},
     {"import of a file that does not exist", {"import-bookmarks", "gone.html"}, BookmarksFiles, 2, false},
     {"import while another holds the folder's lock", {"import-bookmarks", "all.html"}, BookmarksFiles, 2, false, true},
-    {"import into a folder that does not exist", {"--dir", "missing", "import-bookmarks", "all.html"}, BookmarksFiles, 2,
+    {"import into a folder that does not exist",
+     {"--dir", "missing", "import-bookmarks", "all.html"},
+     BookmarksFiles,
+     2,
      false},
     {"import into a catalogue that cannot be read",
      {"import-bookmarks", "all.html"},
@@ -70,14 +73,16 @@ const Situation Situations[] = {
          BookmarksFiles();
          UnreadableCatalogue();
      },
-     2, false},
+     2,
+     false},
     {"import into a catalogue not read whole",
      {"import-bookmarks", "all.html"},
      [] {
          BookmarksFiles();
          WriteBytes(CategoryFile, CategoryBytes(1, "Cut") + "x");
      },
-     2, false},
+     2,
+     false},
     {"check in a folder that does not exist", {"--dir", "missing", "check"}, [] {}, 2, false},
     {"check of a data file that cannot be read", {"check"}, UnreadableCatalogue, 2, false},
 };
@@ -126,5 +131,5 @@ TEST_F(CliTest, TheProgramGivesTheSameStatusesAndStreams)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -19,8 +19,8 @@ using namespace test;
 
 TEST_F(CliTest, ExportWritesOneFolderPerCategoryInUtf8)
 {
-    WriteBytes(CategoryFile, CategoryBytes(2, "Tools & <Toys>") + CategoryBytes(1, "Caf\xE9") +
-                                 CategoryBytes(3, "Empty"));
+    WriteBytes(CategoryFile,
+               CategoryBytes(2, "Tools & <Toys>") + CategoryBytes(1, "Caf\xE9") + CategoryBytes(3, "Empty"));
     WriteBytes(EntryFile, EntryBytes(2, "zeta", "z.example") + EntryBytes(1, "Euro \x80", "e.example/?a=1&b=\"2\"") +
                               EntryBytes(2, "It's", "a.example") + EntryBytes(2, "Secure", "HTTPS://s.example/?a&b"));
     const CliResult result = RunCli({"export-bookmarks", "out.html"});
@@ -77,7 +77,8 @@ TEST_F(CliTest, ExportThatCannotBeWrittenWholeLeavesTheEarlierFileAsItWas)
     WriteBytes("out.html", earlier);
     const std::vector<std::string> files = FolderNames(".");
     for (const Case& c : cases) {
-        SetFileFaultHook([&c](FileOp op, const std::string& name) { return op == c.op && name == "out.html" ? c.error : 0; });
+        SetFileFaultHook(
+            [&c](FileOp op, const std::string& name) { return op == c.op && name == "out.html" ? c.error : 0; });
         const CliResult result = RunCli({"export-bookmarks", "out.html"});
         SetFileFaultHook({});
         EXPECT_EQ(result.Status, 2) << c.message;
@@ -191,37 +192,36 @@ TEST_F(CliTest, ExportPutsAParentsCategoriesInsideItsFolderWhereAnImportNamesThe
     EXPECT_EQ(result.Err, "Wrote 5 links in 6 folders to round.html.\n");
     // "Notes" is no other folder's title: inside "Work", an import would
     // name it "Notes".
-    EXPECT_EQ(ReadBytes("round.html"),
-              "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-              "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
-              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-              "<TITLE>Bookmarks</TITLE>\n"
-              "<H1>Bookmarks</H1>\n"
-              "<DL><p>\n"
-              "    <DT><H3>Home</H3>\n"
-              "    <DL><p>\n"
-              "        <DT><H3>News</H3>\n"
-              "        <DL><p>\n"
-              "            <DT><A HREF=\"http://town.example\">Town</A>\n"
-              "        </DL><p>\n"
-              "    </DL><p>\n"
-              "    <DT><H3>Salt / Pepper</H3>\n"
-              "    <DL><p>\n"
-              "        <DT><A HREF=\"http://spice.example\">Spices</A>\n"
-              "    </DL><p>\n"
-              "    <DT><H3>Work</H3>\n"
-              "    <DL><p>\n"
-              "        <DT><A HREF=\"http://wiki.example\">Wiki</A>\n"
-              "        <DT><H3>News</H3>\n"
-              "        <DL><p>\n"
-              "            <DT><A HREF=\"http://lwn.example\">LWN</A>\n"
-              "        </DL><p>\n"
-              "    </DL><p>\n"
-              "    <DT><H3>Work / Notes</H3>\n"
-              "    <DL><p>\n"
-              "        <DT><A HREF=\"http://pad.example\">Pad</A>\n"
-              "    </DL><p>\n"
-              "</DL><p>\n");
+    EXPECT_EQ(ReadBytes("round.html"), "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                                       "<!-- Written by linkfold-cli from a Linkfold catalogue. -->\n"
+                                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                                       "<TITLE>Bookmarks</TITLE>\n"
+                                       "<H1>Bookmarks</H1>\n"
+                                       "<DL><p>\n"
+                                       "    <DT><H3>Home</H3>\n"
+                                       "    <DL><p>\n"
+                                       "        <DT><H3>News</H3>\n"
+                                       "        <DL><p>\n"
+                                       "            <DT><A HREF=\"http://town.example\">Town</A>\n"
+                                       "        </DL><p>\n"
+                                       "    </DL><p>\n"
+                                       "    <DT><H3>Salt / Pepper</H3>\n"
+                                       "    <DL><p>\n"
+                                       "        <DT><A HREF=\"http://spice.example\">Spices</A>\n"
+                                       "    </DL><p>\n"
+                                       "    <DT><H3>Work</H3>\n"
+                                       "    <DL><p>\n"
+                                       "        <DT><A HREF=\"http://wiki.example\">Wiki</A>\n"
+                                       "        <DT><H3>News</H3>\n"
+                                       "        <DL><p>\n"
+                                       "            <DT><A HREF=\"http://lwn.example\">LWN</A>\n"
+                                       "        </DL><p>\n"
+                                       "    </DL><p>\n"
+                                       "    <DT><H3>Work / Notes</H3>\n"
+                                       "    <DL><p>\n"
+                                       "        <DT><A HREF=\"http://pad.example\">Pad</A>\n"
+                                       "    </DL><p>\n"
+                                       "</DL><p>\n");
     std::filesystem::create_directory("fresh");
     ASSERT_EQ(RunCli({"--dir", "fresh", "import-bookmarks", "round.html"}).Status, 0);
     EXPECT_EQ(RunCli({"--dir", "fresh", "list"}).Out, "Home / News\n  Town - http://town.example\n"
@@ -246,7 +246,8 @@ std::set<std::string> FoldersWithLinks(const std::string& path)
     for (std::size_t f = 0; f < file.Folders.size(); ++f) {
         if (!holdsLinks[f]) continue;
         std::string folderPath = file.Folders[f].Title;
-        for (int up = file.Folders[f].Parent; up != bookmarks::OutsideAnyFolder; up = file.Folders[std::size_t(up)].Parent)
+        for (int up = file.Folders[f].Parent; up != bookmarks::OutsideAnyFolder;
+             up = file.Folders[std::size_t(up)].Parent)
             if (holdsLinks[std::size_t(up)]) folderPath = file.Folders[std::size_t(up)].Title + " > " + folderPath;
         paths.insert(folderPath);
     }
@@ -271,7 +272,7 @@ TEST_F(CliTest, BrowserExportsComeBackWithTheirCategoriesLinksAndNestedFolders)
         bool treeKept;  // every nested folder with links is named "Parent / Child" by the import
     };
     const Case cases[] = {
-        {"chrome.html", true}, {"firefox.html", false}, {"described-folders.html", false},
+        {"chrome.html", true},        {"firefox.html", false},       {"described-folders.html", false},
         {"mixed-schemes.html", true}, {"nested-folders.html", true},
     };
     for (const Case& c : cases) {
@@ -316,5 +317,5 @@ TEST_F(CliTest, BrowserExportsComeBackWithTheirCategoriesLinksAndNestedFolders)
     EXPECT_EQ(OpenedLinks("second"), OpenedLinks("first"));
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

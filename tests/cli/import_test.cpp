@@ -5,8 +5,8 @@
 #include <regex>
 #include <set>
 
-#include "catalogue/datafiles.h"
 #include "bookmarks/bookmarkfile.h"
+#include "catalogue/datafiles.h"
 #include "catalogue/folderlock.h"
 #include "catalogue/safewrite.h"
 #include "clitest.h"
@@ -41,30 +41,31 @@ TEST_F(CliTest, ImportsAFirefoxExport)
     // The toolbar holds only folders, so its folders become the categories,
     // "Local" inside "News" one of its own; the links outside any folder
     // take the title.
-    EXPECT_EQ(ListJson(),
-              "{\n  \"categories\": [\n"
-              "    {\n      \"name\": \"Bookmarks Menu\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Debian \xE2\x80\x94 The Universal OS\",\n          \"address\": \"https://www.debian.org/\",\n"
-              "          \"url\": \"https://www.debian.org/\"\n        }\n"
-              "      ]\n    },\n"
-              "    {\n      \"name\": \"Local\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\",\n          \"address\": \"https://www.zeit.de/\",\n"
-              "          \"url\": \"https://www.zeit.de/\"\n        }\n"
-              "      ]\n    },\n"
-              "    {\n      \"name\": \"News\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Example & Co. <News>\",\n          \"address\": \"www.example.com/news?a=1&b=2\",\n"
-              "          \"url\": \"http://www.example.com/news?a=1&b=2\"\n        },\n"
-              "        {\n          \"name\": \"LWN.net\",\n          \"address\": \"https://lwn.net/\",\n"
-              "          \"url\": \"https://lwn.net/\"\n        }\n"
-              "      ]\n    },\n"
-              "    {\n      \"name\": \"Tools\",\n      \"links\": [\n"
-              "        {\n          \"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\",\n          \"address\": \"https://www.caf\xC3\xA9.example/\",\n"
-              "          \"url\": \"https://www.caf%C3%A9.example/\"\n        },\n"
-              "        {\n          \"name\": \"GCC\",\n          \"address\": \"gcc.gnu.org/\",\n"
-              "          \"url\": \"http://gcc.gnu.org/\"\n        },\n"
-              "        {\n          \"name\": \"Stars \xE2\x98\x85 here\",\n          \"address\": \"https://emoji.example/\",\n"
-              "          \"url\": \"https://emoji.example/\"\n        }\n"
-              "      ]\n    }\n  ]\n}\n");
+    EXPECT_EQ(
+        ListJson(),
+        "{\n  \"categories\": [\n"
+        "    {\n      \"name\": \"Bookmarks Menu\",\n      \"links\": [\n"
+        "        {\n          \"name\": \"Debian \xE2\x80\x94 The Universal OS\",\n          \"address\": \"https://www.debian.org/\",\n"
+        "          \"url\": \"https://www.debian.org/\"\n        }\n"
+        "      ]\n    },\n"
+        "    {\n      \"name\": \"Local\",\n      \"links\": [\n"
+        "        {\n          \"name\": \"Die Zeit \xE2\x80\x93 Nachrichten\",\n          \"address\": \"https://www.zeit.de/\",\n"
+        "          \"url\": \"https://www.zeit.de/\"\n        }\n"
+        "      ]\n    },\n"
+        "    {\n      \"name\": \"News\",\n      \"links\": [\n"
+        "        {\n          \"name\": \"Example & Co. <News>\",\n          \"address\": \"www.example.com/news?a=1&b=2\",\n"
+        "          \"url\": \"http://www.example.com/news?a=1&b=2\"\n        },\n"
+        "        {\n          \"name\": \"LWN.net\",\n          \"address\": \"https://lwn.net/\",\n"
+        "          \"url\": \"https://lwn.net/\"\n        }\n"
+        "      ]\n    },\n"
+        "    {\n      \"name\": \"Tools\",\n      \"links\": [\n"
+        "        {\n          \"name\": \"Caf\xC3\xA9 cr\xC3\xA8me\",\n          \"address\": \"https://www.caf\xC3\xA9.example/\",\n"
+        "          \"url\": \"https://www.caf%C3%A9.example/\"\n        },\n"
+        "        {\n          \"name\": \"GCC\",\n          \"address\": \"gcc.gnu.org/\",\n"
+        "          \"url\": \"http://gcc.gnu.org/\"\n        },\n"
+        "        {\n          \"name\": \"Stars \xE2\x98\x85 here\",\n          \"address\": \"https://emoji.example/\",\n"
+        "          \"url\": \"https://emoji.example/\"\n        }\n"
+        "      ]\n    }\n  ]\n}\n");
     EXPECT_EQ(result.Err,
               "Skipped \"Recently Bookmarked\" (outside any folder): its address place:parent=toolbar_____&sort=12 "
               "has the scheme \"place:\"; only http:// and https:// addresses can be stored.\n"
@@ -86,12 +87,12 @@ TEST_F(CliTest, ImportsAChromeExportWithItsToolbarFolder)
 {
     const CliResult result = RunCli({"import-bookmarks", DataPath("chrome.html")});
     ASSERT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(RunCli({"list"}).Out,
-              "Reading\n"
-              "  Project Gutenberg - https://www.gutenberg.org/\n"
-              "  Wikipedia, the free encyclopedia - https://en.wikipedia.org/wiki/Main_Page\n"
-              "Shops & Offers\n"
-              "  \xC3\x9C" "ber-Deals - https://www.example.org/deals\n");
+    EXPECT_EQ(RunCli({"list"}).Out, "Reading\n"
+                                    "  Project Gutenberg - https://www.gutenberg.org/\n"
+                                    "  Wikipedia, the free encyclopedia - https://en.wikipedia.org/wiki/Main_Page\n"
+                                    "Shops & Offers\n"
+                                    "  \xC3\x9C"
+                                    "ber-Deals - https://www.example.org/deals\n");
     EXPECT_EQ(result.Err, "Made no category for the folder \"Other bookmarks\": it holds no links.\n"
                           "Added 3 links to 2 categories (2 of them new).\n");
     EXPECT_EQ(result.Out, "");
@@ -99,7 +100,8 @@ TEST_F(CliTest, ImportsAChromeExportWithItsToolbarFolder)
     ResetCatalogue();
     LoadCategories({});
     LoadEntries();
-    EXPECT_EQ(EntTable[3].Name.View(), "\xDC" "ber-Deals");
+    EXPECT_EQ(EntTable[3].Name.View(), "\xDC"
+                                       "ber-Deals");
 }
 
 // What list prints, without the empty categories "Filler NN" a case began with.
@@ -112,10 +114,10 @@ TEST_F(CliTest, NestedFoldersKeepTheirStructureWhileRoomRemains)
 {
     const std::string toolbar =
         Link("http://loose.example", "Loose") +
-        Folder("Toolbar", Link("http://t1.example", "T1") +
-                              Folder("Deep", Link("http://d1.example", "D1") +
-                                                 Folder("Deeper", Link("http://d2.example", "D2"))) +
-                              Link("http://t2.example", "T2"));
+        Folder("Toolbar",
+               Link("http://t1.example", "T1") +
+                   Folder("Deep", Link("http://d1.example", "D1") + Folder("Deeper", Link("http://d2.example", "D2"))) +
+                   Link("http://t2.example", "T2"));
     const std::string parent40 = "Parent" + std::string(34, 'p');
     const std::string second40 = "Second" + std::string(34, 'q');
     const std::string child30 = "Child" + std::string(25, 'c');
@@ -127,17 +129,26 @@ TEST_F(CliTest, NestedFoldersKeepTheirStructureWhileRoomRemains)
         std::vector<std::string> existing;  // and these, empty too
         std::string items;
         int status;
-        std::string list;                      // without the fillers
-        std::vector<std::string> messages;     // lines of standard error, besides the summary
-        std::string summary;                   // its last lines
-        const char* page = nullptr;            // a piece of the page built afterwards
+        std::string list;                   // without the fillers
+        std::vector<std::string> messages;  // lines of standard error, besides the summary
+        std::string summary;                // its last lines
+        const char* page = nullptr;         // a piece of the page built afterwards
     };
     const Case cases[] = {
-        {"every folder with links of its own is a category while room remains", 0, {}, toolbar, 0,
+        {"every folder with links of its own is a category while room remains",
+         0,
+         {},
+         toolbar,
+         0,
          "Bookmarks\n  Loose - http://loose.example\nDeep\n  D1 - http://d1.example\nDeeper\n  D2 - http://d2.example\n"
          "Toolbar\n  T1 - http://t1.example\n  T2 - http://t2.example\n",
-         {}, "Added 5 links to 4 categories (4 of them new).\n"},
-        {"sub-folders fold into their parent once the room is taken", 18, {}, toolbar, 0,
+         {},
+         "Added 5 links to 4 categories (4 of them new).\n"},
+        {"sub-folders fold into their parent once the room is taken",
+         18,
+         {},
+         toolbar,
+         0,
          "Bookmarks\n  Loose - http://loose.example\nToolbar\n  D1 - http://d1.example\n  D2 - http://d2.example\n"
          "  T1 - http://t1.example\n  T2 - http://t2.example\n",
          {std::string("Folded the folder \"Deep\" (in Toolbar) into the category \"Toolbar\"") + noRoom,
@@ -147,42 +158,64 @@ TEST_F(CliTest, NestedFoldersKeepTheirStructureWhileRoomRemains)
          // Folded links stand in the page where the file has them.
          ">T1</A><BR><A HREF=\"http://d1.example\">D1</A><BR><A HREF=\"http://d2.example\">D2</A><BR>"
          "<A HREF=\"http://t2.example\">T2<"},
-        {"room goes to the outermost folders, then level by level in file order", 17, {},
+        {"room goes to the outermost folders, then level by level in file order",
+         17,
+         {},
          Folder("A", Link("http://a.example", "a") +
                          Folder("A1", Link("http://x.example", "x") + Folder("A11", Link("http://y.example", "y"))) +
                          Folder("A2", Link("http://z.example", "z"))) +
              Folder("B", Link("http://b.example", "b")),
-         0, "A\n  a - http://a.example\n  z - http://z.example\nA1\n  x - http://x.example\n  y - http://y.example\n"
-            "B\n  b - http://b.example\n",
+         0,
+         "A\n  a - http://a.example\n  z - http://z.example\nA1\n  x - http://x.example\n  y - http://y.example\n"
+         "B\n  b - http://b.example\n",
          {std::string("Folded the folder \"A11\" (in A > A1) into the category \"A1\"") + noRoom,
           std::string("Folded the folder \"A2\" (in A) into the category \"A\"") + noRoom},
          "Added 5 links to 3 categories (3 of them new).\n"
          "2 folders were folded into the category of a folder above (see the messages above).\n"},
-        {"folders of one name are told apart by the folder they stand in", 0, {},
+        {"folders of one name are told apart by the folder they stand in",
+         0,
+         {},
          Folder("Work", Folder("News", Link("http://w.example", "w"))) +
-             Folder("Home", Folder("News", Link("http://h.example", "h"))) + Folder("News", Link("http://n.example", "n")),
-         0, "Home / News\n  h - http://h.example\nNews\n  n - http://n.example\nWork / News\n  w - http://w.example\n",
-         {}, "Added 3 links to 3 categories (3 of them new).\n"},
-        {"a name of two folders keeps within 50 characters, the parent shortened first", 0, {},
+             Folder("Home", Folder("News", Link("http://h.example", "h"))) +
+             Folder("News", Link("http://n.example", "n")),
+         0,
+         "Home / News\n  h - http://h.example\nNews\n  n - http://n.example\nWork / News\n  w - http://w.example\n",
+         {},
+         "Added 3 links to 3 categories (3 of them new).\n"},
+        {"a name of two folders keeps within 50 characters, the parent shortened first",
+         0,
+         {},
          Folder(parent40, Folder(child30, Link("http://p.example", "p"))) +
              Folder(second40, Folder(child30, Link("http://s.example", "s"))),
-         0, parent40.substr(0, 17) + " / " + child30 + "\n  p - http://p.example\n" + second40.substr(0, 17) + " / " +
-                child30 + "\n  s - http://s.example\n",
-         {}, "Added 2 links to 2 categories (2 of them new).\n"},
-        {"a long folder name keeps some of its parent's in front", 0, {},
+         0,
+         parent40.substr(0, 17) + " / " + child30 + "\n  p - http://p.example\n" + second40.substr(0, 17) + " / " +
+             child30 + "\n  s - http://s.example\n",
+         {},
+         "Added 2 links to 2 categories (2 of them new).\n"},
+        {"a long folder name keeps some of its parent's in front",
+         0,
+         {},
          Folder("Alpha", Folder(child60, Link("http://a.example", "a"))) +
              Folder("Beta", Folder(child60, Link("http://b.example", "b"))),
-         0, "Alpha / " + child60.substr(0, 42) + "\n  a - http://a.example\nBeta / " + child60.substr(0, 43) +
-                "\n  b - http://b.example\n",
+         0,
+         "Alpha / " + child60.substr(0, 42) + "\n  a - http://a.example\nBeta / " + child60.substr(0, 43) +
+             "\n  b - http://b.example\n",
          {"Cut the name of the folder \"" + child60 + "\" (in Alpha) to its first 50 characters.",
           "Cut the name of the folder \"" + child60 + "\" (in Beta) to its first 50 characters."},
          "Added 2 links to 2 categories (2 of them new).\n"},
-        {"a name the catalogue has needs no room", 19, {"Deep"},
-         Folder("Top", Link("http://t.example", "t") + Folder("Deep", Link("http://d.example", "d"))), 1,
-         "Deep\n  d - http://d.example\n", {std::string("Left out the folder \"Top\" with 1 link") + noRoom},
+        {"a name the catalogue has needs no room",
+         19,
+         {"Deep"},
+         Folder("Top", Link("http://t.example", "t") + Folder("Deep", Link("http://d.example", "d"))),
+         1,
+         "Deep\n  d - http://d.example\n",
+         {std::string("Left out the folder \"Top\" with 1 link") + noRoom},
          "Added 1 link to 1 category (0 of them new).\n1 link was left out (see the messages above).\n"},
-        {"a folder whose name cannot be stored folds into the one above it", 0, {},
-         Folder("A", Link("http://a.example", "a") + Folder("Bell&#7;", Link("http://b.example", "b"))), 0,
+        {"a folder whose name cannot be stored folds into the one above it",
+         0,
+         {},
+         Folder("A", Link("http://a.example", "a") + Folder("Bell&#7;", Link("http://b.example", "b"))),
+         0,
          "A\n  a - http://a.example\n  b - http://b.example\n",
          {"Folded the folder \"Bell\\x07\" (in A) into the category \"A\": its name cannot be stored, it holds a "
           "control character."},
@@ -292,12 +325,11 @@ TEST_F(CliTest, TheFirstTenOfEachKindAreNamedAndTheRestCounted)
     EXPECT_EQ(LinesWith(result.Err, "Made no category for the folder \"Empty "), 10);
     EXPECT_EQ(LinesWith(result.Err, "Made no category for the folder \"Empty 10\": it holds no links."), 1);
     const std::string summary = result.Err.substr(result.Err.find("... and"));
-    EXPECT_EQ(summary,
-              "... and 99990 more links without an address were skipped.\n"
-              "... and 3 more links whose addresses are not http:// or https:// addresses were skipped.\n"
-              "... and 2 more folders that hold no links made no category.\n"
-              "Added 1 link to 1 category (1 of them new).\n"
-              "100013 links were left out (see the messages above).\n");
+    EXPECT_EQ(summary, "... and 99990 more links without an address were skipped.\n"
+                       "... and 3 more links whose addresses are not http:// or https:// addresses were skipped.\n"
+                       "... and 2 more folders that hold no links made no category.\n"
+                       "Added 1 link to 1 category (1 of them new).\n"
+                       "100013 links were left out (see the messages above).\n");
     EXPECT_EQ(LinesWith(result.Err, ""), 30 + 5);
     EXPECT_EQ(RunCli({"list"}).Out, "Kept\n  K - http://kept.example\n");
 }
@@ -313,8 +345,8 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
     const std::string longAddress = "long.example/" + std::string(300, 'p');
     const std::string folderName(55, 'F');
     const std::string secure = "https://" + std::string(247, 's');  // 255 with its scheme
-    const std::string ya = "\xD0\xAF";             // stored as "&#1071;", 7 bytes
-    const std::string smile = "\xF0\x9F\x99\x82";  // stored as "&#128578;", 9 bytes
+    const std::string ya = "\xD0\xAF";                              // stored as "&#1071;", 7 bytes
+    const std::string smile = "\xF0\x9F\x99\x82";                   // stored as "&#128578;", 9 bytes
     const CliResult result = ImportItems(
         Folder(folderName, Link("http://" + longAddress, longName) + Link("http://accent.example", accented) +
                                Link("http://" + std::string(255, 'u'), "Exact") + Link(secure, "Secure") +
@@ -324,8 +356,8 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
                                Link("http://" + std::string(247, 'f') + smile, "Smile too far")));
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(LinesWith(result.Err, "Cut the name of \"" + longName + "\""), 1);
-    EXPECT_EQ(LinesWith(result.Err, "Cut the address of \"" + longName + "\" (in " + folderName +
-                                        ") to its first 255 characters"),
+    EXPECT_EQ(LinesWith(result.Err,
+                        "Cut the address of \"" + longName + "\" (in " + folderName + ") to its first 255 characters"),
               1);
     EXPECT_EQ(LinesWith(result.Err, "Cut the name of the folder \"" + folderName + "\" to its first 50 characters."),
               1);
@@ -334,8 +366,8 @@ TEST_F(CliTest, CutsLongNamesAndAddressesAndSaysSo)
     EXPECT_EQ(LinesWith(result.Err, "Cut the name of \"" + std::string(44, 'z') + ya + "\" (in " + folderName +
                                         ") to its first 44 characters."),
               1);
-    EXPECT_EQ(LinesWith(result.Err, "Cut the address of \"Smile too far\" (in " + folderName +
-                                        ") to its first 247 characters"),
+    EXPECT_EQ(LinesWith(result.Err,
+                        "Cut the address of \"Smile too far\" (in " + folderName + ") to its first 247 characters"),
               1);
     EXPECT_EQ(LinesWith(result.Err, "Cut"), 6) << result.Err;
 
@@ -363,10 +395,8 @@ TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
         Folder("Mixed", Link("http://cjk.example", "\xE6\x97\xA5\xE6\x9C\xAC") +
                             Link("http://ok.example", "Fine \xE2\x82\xAC") +
                             Link("http://xn--emoji.example/\xF0\x9F\x98\x80", "Emoji address") +
-                            Link("http://amp.example", "&amp;#65; typed") +
-                            Link("http://ctl.example", "Bell&#7;") +
-                            Link("http://c1.example", "C1 \xC2\x81") +
-                            Link("http://nel.example", "NEL \xC2\x85")) +
+                            Link("http://amp.example", "&amp;#65; typed") + Link("http://ctl.example", "Bell&#7;") +
+                            Link("http://c1.example", "C1 \xC2\x81") + Link("http://nel.example", "NEL \xC2\x85")) +
         Folder("\xE2\x98\x85 Stars", Link("http://s1.example", "S1") + Link("http://s2.example", "S2")));
     EXPECT_EQ(result.Status, 1) << result.Err;
     EXPECT_EQ(result.Err,
@@ -433,7 +463,8 @@ TEST_F(CliTest, ImportsEveryLinkOfAnExportInManyScriptsAndExportsThemBack)
     LoadCategories({});
     LoadEntries();
     EXPECT_EQ(EntTable[1].Name.View(), "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;");
-    EXPECT_EQ(EntTable[3].Name.View(), "&#321;\xF3" "d&#378; \x96 miasto");
+    EXPECT_EQ(EntTable[3].Name.View(), "&#321;\xF3"
+                                       "d&#378; \x96 miasto");
     EXPECT_EQ(EntTable[5].Name.View(), "&#26085;&#26412;&#35486;&#12398;&#12506;&#12540;");
     EXPECT_EQ(EntTable[8].Name.View(), "Caf\xE9");
 }
@@ -490,9 +521,8 @@ TEST_F(CliTest, MergesIntoCategoriesOfTheSameNameWithoutDoublingLinks)
                               Folder("Elsewhere", Folder("News", Link("http://n4.example", "N4")));
     const CliResult first = ImportItems(items);
     ASSERT_EQ(first.Status, 0) << first.Err;
-    EXPECT_EQ(first.Err,
-              "Added 3 links to 2 categories (1 of them new).\n"
-              "1 link was already in the catalogue and not added again.\n");
+    EXPECT_EQ(first.Err, "Added 3 links to 2 categories (1 of them new).\n"
+                         "1 link was already in the catalogue and not added again.\n");
     EXPECT_EQ(RunCli({"list"}).Out, "Elsewhere / News\n  N4 - http://n4.example\n"
                                     "News\n  N1 - http://n1.example\n  N2 - https://n2.example\n  N3 - "
                                     "http://n3.example\n");
@@ -516,8 +546,9 @@ TEST_F(CliTest, SomethingThatIsNoBookmarksFileIsRefusedAndNothingIsWritten)
         const char* error;
     };
     const Case cases[] = {
-        {"page.html", ReadBytes(DataPath("not-bookmarks.html")), "page.html is not a bookmarks file: it has neither "
-                                                                 "the bookmark file header"},
+        {"page.html", ReadBytes(DataPath("not-bookmarks.html")),
+         "page.html is not a bookmarks file: it has neither "
+         "the bookmark file header"},
         {"notes.txt", "Just some notes.\nhttp://example.com\n", "notes.txt is not a bookmarks file"},
         {"empty.html", "", "empty.html is not a bookmarks file"},
         {"image.png", binary, "image.png is not a bookmarks file: it is not UTF-8 text (byte 0 is not)"},
@@ -600,7 +631,8 @@ TEST_F(CliTest, ASaveThatFailsBeforeItIsCommittedChangesNothing)
     const std::string entries = ReadBytes(EntryFile);
     const std::vector<std::string> files = FolderNames(".");
     for (const Case& c : cases) {
-        SetFileFaultHook([&c](FileOp op, const std::string& name) { return op == c.op && name == c.name ? c.error : 0; });
+        SetFileFaultHook(
+            [&c](FileOp op, const std::string& name) { return op == c.op && name == c.name ? c.error : 0; });
         const CliResult result = RunCli({"import-bookmarks", "new.html"});
         SetFileFaultHook({});
         EXPECT_EQ(result.Status, 2) << c.message;
@@ -617,12 +649,14 @@ TEST_F(CliTest, ASaveThatFailsAfterItIsCommittedIsFinishedByTheNextCommand)
 {
     SaveOldCatalogue();
     // Every rename into entry.dat fails, also the retry right after.
-    SetFileFaultHook([](FileOp op, const std::string& name) { return op == FileOp::Rename && name == EntryFile ? EIO : 0; });
+    SetFileFaultHook(
+        [](FileOp op, const std::string& name) { return op == FileOp::Rename && name == EntryFile ? EIO : 0; });
     const CliResult result = ImportItems(Folder("New", Link("http://new.example", "New")), "new.html");
     SetFileFaultHook({});
     EXPECT_EQ(result.Status, 2);
     EXPECT_EQ(result.Err, "linkfold-cli: Cannot rename entry.dat: Input/output error. The save is recorded and "
-                          "will be completed the next time the catalogue is opened" + DataFolderNote() + ".\n");
+                          "will be completed the next time the catalogue is opened" +
+                              DataFolderNote() + ".\n");
     EXPECT_TRUE(std::filesystem::exists(CommitFile));
 
     EXPECT_EQ(RunCli({"list"}).Out, "New\n  New - http://new.example\nOld\n  O1 - http://old.example\n");
@@ -786,7 +820,8 @@ TEST_F(CliTest, FilesNoBrowserWritesAreReadOrRefusedInOnePass)
          "nests its folders more than 1000 deep, which no browser writes; it was not read.", nullptr},
         {"a file that declares UTF-7",
          "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
-         "charset=UTF-7\">\n<DL><p>" + Link("http://x.example", "+ADw-b+AD4-") + "</DL>\n",
+         "charset=UTF-7\">\n<DL><p>" +
+             Link("http://x.example", "+ADw-b+AD4-") + "</DL>\n",
          "declares the character set \"utf-7\", which is not read", nullptr},
     };
     for (const Case& c : cases) {
@@ -806,5 +841,5 @@ TEST_F(CliTest, FilesNoBrowserWritesAreReadOrRefusedInOnePass)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

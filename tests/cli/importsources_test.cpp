@@ -18,13 +18,15 @@ using namespace test;
 
 const std::string Items = Folder("Piped", Link("http://piped.example/a", "Caf\xC3\xA9") +
                                               Link("https://piped.example/b", "\xE2\x82\xAC uro"));
-const std::string Listed = "Piped\n  Caf\xC3\xA9 - http://piped.example/a\n  \xE2\x82\xAC uro - https://piped.example/b\n";
+const std::string Listed =
+    "Piped\n  Caf\xC3\xA9 - http://piped.example/a\n  \xE2\x82\xAC uro - https://piped.example/b\n";
 
 // Writes bytes to fd in two pieces and closes it.
 void WriteAndClose(int fd, const std::string& bytes)
 {
     const std::size_t half = bytes.size() / 2;
-    for (const std::string_view piece : {std::string_view(bytes).substr(0, half), std::string_view(bytes).substr(half)}) {
+    for (const std::string_view piece :
+         {std::string_view(bytes).substr(0, half), std::string_view(bytes).substr(half)}) {
         std::size_t done = 0;
         while (done < piece.size()) {
             const ssize_t wrote = ::write(fd, piece.data() + done, piece.size() - done);
@@ -104,7 +106,8 @@ TEST_F(CliTest, ImportReadsUtf16MarkedByItsByteOrderMark)
     // alone settles it.
     const std::string text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
                              "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-16\">\n"
-                             "<DL><p>\n" + Items + "</DL><p>\n";
+                             "<DL><p>\n" +
+                             Items + "</DL><p>\n";
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
         std::filesystem::remove(CategoryFile);
@@ -118,10 +121,10 @@ TEST_F(CliTest, ImportReadsUtf16MarkedByItsByteOrderMark)
     WriteBytes("cut.html", Utf16(text, false) + "A");
     const CliResult cut = RunCli({"import-bookmarks", "cut.html"});
     EXPECT_EQ(cut.Status, 2);
-    EXPECT_EQ(LinesWith(cut.Err, "linkfold-cli: Cannot read cut.html as the UTF-16LE text its byte order mark says it is"),
-              1)
+    EXPECT_EQ(
+        LinesWith(cut.Err, "linkfold-cli: Cannot read cut.html as the UTF-16LE text its byte order mark says it is"), 1)
         << cut.Err;
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         CliTest::SetUp();
-        WriteBytes(CategoryFile, CategoryBytes(2, "tools") + CategoryBytes(4, "Quiet") +
-                                     CategoryBytes(1, "Caf\xE9 \"A\\B\""));
+        WriteBytes(CategoryFile,
+                   CategoryBytes(2, "tools") + CategoryBytes(4, "Quiet") + CategoryBytes(1, "Caf\xE9 \"A\\B\""));
         WriteBytes(EntryFile, EntryBytes(2, "beta", "b.example") + EntryBytes(1, "Tab\there", "t.example/\x80") +
                                   EntryBytes(2, "Alpha", "a1.example") + EntryBytes(2, "alpha", "a2.example"));
     }
@@ -35,60 +35,58 @@ TEST_F(ListCommand, PrintsCategoriesAndLinksInListOrderAsUtf8)
     const CliResult result = RunCli({"list"});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Err, "");
-    EXPECT_EQ(result.Out,
-              "Caf\xC3\xA9 \"A\\B\"\n"
-              "  Tab\\there - http://t.example/%E2%82%AC\n"
-              "Quiet\n"
-              "  (no links)\n"
-              "tools\n"
-              "  Alpha - http://a1.example\n"
-              "  alpha - http://a2.example\n"
-              "  beta - http://b.example\n");
+    EXPECT_EQ(result.Out, "Caf\xC3\xA9 \"A\\B\"\n"
+                          "  Tab\\there - http://t.example/%E2%82%AC\n"
+                          "Quiet\n"
+                          "  (no links)\n"
+                          "tools\n"
+                          "  Alpha - http://a1.example\n"
+                          "  alpha - http://a2.example\n"
+                          "  beta - http://b.example\n");
 }
 
 TEST_F(ListCommand, JsonHoldsTheSameWithEveryStringEscaped)
 {
     const CliResult result = RunCli({"list", "--json"});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_EQ(result.Out,
-              "{\n"
-              "  \"categories\": [\n"
-              "    {\n"
-              "      \"name\": \"Caf\xC3\xA9 \\\"A\\\\B\\\"\",\n"
-              "      \"links\": [\n"
-              "        {\n"
-              "          \"name\": \"Tab\\there\",\n"
-              "          \"address\": \"t.example/\xE2\x82\xAC\",\n"
-              "          \"url\": \"http://t.example/%E2%82%AC\"\n"
-              "        }\n"
-              "      ]\n"
-              "    },\n"
-              "    {\n"
-              "      \"name\": \"Quiet\",\n"
-              "      \"links\": []\n"
-              "    },\n"
-              "    {\n"
-              "      \"name\": \"tools\",\n"
-              "      \"links\": [\n"
-              "        {\n"
-              "          \"name\": \"Alpha\",\n"
-              "          \"address\": \"a1.example\",\n"
-              "          \"url\": \"http://a1.example\"\n"
-              "        },\n"
-              "        {\n"
-              "          \"name\": \"alpha\",\n"
-              "          \"address\": \"a2.example\",\n"
-              "          \"url\": \"http://a2.example\"\n"
-              "        },\n"
-              "        {\n"
-              "          \"name\": \"beta\",\n"
-              "          \"address\": \"b.example\",\n"
-              "          \"url\": \"http://b.example\"\n"
-              "        }\n"
-              "      ]\n"
-              "    }\n"
-              "  ]\n"
-              "}\n");
+    EXPECT_EQ(result.Out, "{\n"
+                          "  \"categories\": [\n"
+                          "    {\n"
+                          "      \"name\": \"Caf\xC3\xA9 \\\"A\\\\B\\\"\",\n"
+                          "      \"links\": [\n"
+                          "        {\n"
+                          "          \"name\": \"Tab\\there\",\n"
+                          "          \"address\": \"t.example/\xE2\x82\xAC\",\n"
+                          "          \"url\": \"http://t.example/%E2%82%AC\"\n"
+                          "        }\n"
+                          "      ]\n"
+                          "    },\n"
+                          "    {\n"
+                          "      \"name\": \"Quiet\",\n"
+                          "      \"links\": []\n"
+                          "    },\n"
+                          "    {\n"
+                          "      \"name\": \"tools\",\n"
+                          "      \"links\": [\n"
+                          "        {\n"
+                          "          \"name\": \"Alpha\",\n"
+                          "          \"address\": \"a1.example\",\n"
+                          "          \"url\": \"http://a1.example\"\n"
+                          "        },\n"
+                          "        {\n"
+                          "          \"name\": \"alpha\",\n"
+                          "          \"address\": \"a2.example\",\n"
+                          "          \"url\": \"http://a2.example\"\n"
+                          "        },\n"
+                          "        {\n"
+                          "          \"name\": \"beta\",\n"
+                          "          \"address\": \"b.example\",\n"
+                          "          \"url\": \"http://b.example\"\n"
+                          "        }\n"
+                          "      ]\n"
+                          "    }\n"
+                          "  ]\n"
+                          "}\n");
 }
 
 // Each address as stored, and as the page opens it: the same address the
@@ -123,7 +121,8 @@ TEST_F(CliTest, JsonGivesEveryAddressAsStoredAndAsThePageOpensIt)
         EXPECT_EQ(link["url"], c.opened);
         // The very address the page's link has.
         std::string href = "<A HREF=\"" + std::string(c.opened) + "\">";
-        for (std::size_t at = href.find('&'); at != std::string::npos; at = href.find('&', at + 1)) href.insert(at + 1, "amp;");
+        for (std::size_t at = href.find('&'); at != std::string::npos; at = href.find('&', at + 1))
+            href.insert(at + 1, "amp;");
         EXPECT_NE(page.find(href), std::string::npos) << href;
     }
 }
@@ -173,7 +172,11 @@ TEST(Printable, EscapesEveryControlCharacterAndNothingElse)
         // isolates (U+2066..U+2069) and marks (U+200E, U+200F, U+061C).
         {"evil\xE2\x80\xAEtxt.exe \xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
          "evil\\u202etxt.exe \\u202a\\u202b\\u202c\\u202d"},
-        {"\xE2\x81\xA6" "a\xE2\x81\xA7" "b\xE2\x81\xA8" "c\xE2\x81\xA9", "\\u2066a\\u2067b\\u2068c\\u2069"},
+        {"\xE2\x81\xA6"
+         "a\xE2\x81\xA7"
+         "b\xE2\x81\xA8"
+         "c\xE2\x81\xA9",
+         "\\u2066a\\u2067b\\u2068c\\u2069"},
         {"\xE2\x80\x8E|\xE2\x80\x8F|\xD8\x9C", "\\u200e|\\u200f|\\u061c"},
         // Their neighbours, Arabic and Hebrew letters and cut-off bytes stay.
         {"\xE2\x80\x8D\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA \xD8\x9B\xD8\xB9 \xD7\x90 \xE2\x80",
@@ -192,7 +195,9 @@ TEST(TerminalSafeJson, EscapesDelC1AndBidirectionalControlsThatJsonLetsStand)
         {"{\"a\": \"plain \\u001b \xC3\xA9 \xC2\xA0\"}", "{\"a\": \"plain \\u001b \xC3\xA9 \xC2\xA0\"}"},
         {"[\"\x7F\", \"x\xC2\x85y\xC2\x9B\", \"\xC2\x80\xC2\x9F\xC2\xBF\"]",
          "[\"\\u007f\", \"x\\u0085y\\u009b\", \"\\u0080\\u009f\xC2\xBF\"]"},
-        {"[\"a\xE2\x80\xAE" "b\xE2\x81\xA6" "c\xE2\x80\x8F\xD8\x9C\", \"\xE2\x80\x94\xD8\xB9\"]",
+        {"[\"a\xE2\x80\xAE"
+         "b\xE2\x81\xA6"
+         "c\xE2\x80\x8F\xD8\x9C\", \"\xE2\x80\x94\xD8\xB9\"]",
          "[\"a\\u202eb\\u2066c\\u200f\\u061c\", \"\xE2\x80\x94\xD8\xB9\"]"},
     };
     for (const Case& c : cases) EXPECT_EQ(cli::TerminalSafeJson(c.json), c.safe) << c.json;
@@ -223,8 +228,7 @@ TEST_F(CliTest, NamesInEveryScriptListAndBuildInTheOrderOfTheirCharacters)
 
     std::vector<std::string> inJson;
     const nlohmann::json json = nlohmann::json::parse(ListJson());
-    for (const auto& category : json["categories"])
-        inJson.push_back(category["name"].get<std::string>());
+    for (const auto& category : json["categories"]) inJson.push_back(category["name"].get<std::string>());
     EXPECT_EQ(inJson, expected);
 
     ASSERT_EQ(RunCli({"build"}).Status, 0);
@@ -244,5 +248,5 @@ TEST_F(CliTest, AnEmptyCatalogueListsAsSuch)
     EXPECT_EQ(ListJson(), "{\n  \"categories\": []\n}\n");
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -37,14 +37,13 @@ TEST_F(CliTest, ImportIsRefusedWhileTheFolderIsLockedAndReadingCommandsGoOn)
         EXPECT_EQ(ReadBytes("data/entry.dat"), entries);
 
         EXPECT_EQ(RunCli({"--dir", "data", "list"}).Out, "Old\n  O1 - http://old.example\n");
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"--dir", "data", "build"},
-                                                     {"--dir", "data", "export-bookmarks", "out.html"}}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--dir", "data", "build"}, {"--dir", "data", "export-bookmarks", "out.html"}}) {
             const CliResult result = RunCli(args);
             EXPECT_EQ(result.Status, 0) << args[2] << ": " << result.Err;
         }
         EXPECT_NE(ReadBytes("out.html").find(">O1</A>"), std::string::npos);
-        EXPECT_EQ(FolderNames("data"),
-                  (std::vector<std::string>{CategoryFile, EntryFile, "menu.htm"}));
+        EXPECT_EQ(FolderNames("data"), (std::vector<std::string>{CategoryFile, EntryFile, "menu.htm"}));
     }
     const CliResult imported = RunCli({"--dir", "data", "import-bookmarks", "new.html"});
     EXPECT_EQ(imported.Status, 0) << imported.Err;
@@ -63,7 +62,8 @@ TEST_F(CliTest, TheProgramIsRefusedWhileAnotherProcessHoldsTheLock)
         EXPECT_EQ(refused.Status, 2);
         EXPECT_EQ(refused.Err, BusyMessage("data"));
         EXPECT_TRUE(FolderNames("data").empty());
-        const CliResult listed = Program({"--dir", "data", "list"}, "list").Finish(Clock::now() + std::chrono::seconds(30));
+        const CliResult listed =
+            Program({"--dir", "data", "list"}, "list").Finish(Clock::now() + std::chrono::seconds(30));
         EXPECT_EQ(listed.Status, 0) << listed.Err;
         EXPECT_EQ(listed.Out, "No categories.\n");
     }
@@ -174,8 +174,7 @@ TEST_F(CliTest, ImportsStartedTogetherKeepEveryLinkOfTheOnesThatSucceed)
         EXPECT_GE(succeeded, 1) << "round " << round;
 
         // Nothing of a save is left over: no new file, no commit record.
-        ASSERT_EQ(FolderNames("data"), (std::vector<std::string>{CategoryFile, EntryFile}))
-            << "round " << round;
+        ASSERT_EQ(FolderNames("data"), (std::vector<std::string>{CategoryFile, EntryFile})) << "round " << round;
         std::filesystem::current_path("data");
         const std::multiset<std::string> links = LinksOfCatalogue();
         std::filesystem::current_path("..");
@@ -186,5 +185,5 @@ TEST_F(CliTest, ImportsStartedTogetherKeepEveryLinkOfTheOnesThatSucceed)
               << " imports were refused while another held the lock\n";
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

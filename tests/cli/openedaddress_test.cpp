@@ -127,5 +127,5 @@ TEST_F(CheckCommand, AsksForTheAddressItReports)
     EXPECT_EQ(targets, (std::vector<std::string>{"HEAD " + url.substr(url.find('/', 7)) + " HTTP/1.1"}));
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -108,4 +108,4 @@ inline CliResult RunProgram(const std::vector<std::string>& args, int input = -1
     return Program(args, "program", input).Finish(Clock::now() + std::chrono::minutes(1));
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

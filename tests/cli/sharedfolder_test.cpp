@@ -39,9 +39,13 @@ TEST_F(CliTest, AFilePlacedByAnotherUserInASharedFolderIsNeverWritten)
     } cases[] = {
         {{"build"}, MenuFile, true, "Cannot write menu.htm: it is a symbolic link that belongs to " + others},
         {{"build"}, MenuFile, false, "Cannot replace menu.htm: it belongs to " + others},
-        {{"export-bookmarks", "out.html"}, "out.html", true,
+        {{"export-bookmarks", "out.html"},
+         "out.html",
+         true,
          "Cannot write out.html: it is a symbolic link that belongs to " + others},
-        {{"import-bookmarks", "new.html"}, EntryFile, true,
+        {{"import-bookmarks", "new.html"},
+         EntryFile,
+         true,
          "Cannot write entry.dat: it is a symbolic link that belongs to " + others},
     };
     for (const Case& c : cases) {
@@ -66,5 +70,5 @@ TEST_F(CliTest, AFilePlacedByAnotherUserInASharedFolderIsNeverWritten)
     ::chmod(".", 0700);
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -14,7 +14,8 @@ using namespace test;
 
 TEST_F(CliTest, VersionPrintsTheProgramsNameAndVersionOnly)
 {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--version"}, {"--dir", "nowhere", "--version"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"--dir", "nowhere", "--version"}}) {
         const CliResult result = RunCli(args);
         EXPECT_EQ(result.Status, 0);
         EXPECT_TRUE(std::regex_match(result.Out, std::regex("linkfold-cli [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << result.Out;
@@ -48,13 +49,15 @@ TEST_F(ExportToStandardOutput, StandardOutputHoldsTheFileAloneAndTheReportsGoToS
         EXPECT_EQ(result.Status, 0) << result.Err;
         EXPECT_EQ(result.Out, ReadBytes("out.html"));
         // What the export to a file says, the same words, on standard error.
-        EXPECT_EQ(result.Err, toFile.Err.substr(0, toFile.Err.rfind("Wrote")) +
-                                  "Wrote 3 links in 2 folders to standard output.\n");
+        EXPECT_EQ(result.Err,
+                  toFile.Err.substr(0, toFile.Err.rfind("Wrote")) + "Wrote 3 links in 2 folders to standard output.\n");
         EXPECT_EQ(FolderNames("."), files);  // no file "-", here or in the data folder
         EXPECT_FALSE(std::filesystem::exists("data/-"));
     }
     EXPECT_EQ(toFile.Out, "");
-    EXPECT_EQ(LinesWith(toFile.Err, "Wrote 3 links in 2 folders to " + std::filesystem::absolute("out.html").string() + "."), 1);
+    EXPECT_EQ(
+        LinesWith(toFile.Err, "Wrote 3 links in 2 folders to " + std::filesystem::absolute("out.html").string() + "."),
+        1);
     EXPECT_EQ(LinesWith(toFile.Err, "Warning: the catalogue in "), 1) << toFile.Err;
 
     // A file of that name is reached as ./-.
@@ -73,5 +76,5 @@ TEST_F(ExportToStandardOutput, AStandardOutputThatFailsIsAnError)
     EXPECT_EQ(err.str().find("Wrote"), std::string::npos) << err.str();
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -31,4 +31,4 @@ inline void AddEntry(std::int32_t catId, std::string_view name, std::string_view
     if (const std::int32_t slot = CountingCatSlot(catId)) ++CatTable[slot].NumEntries;
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

@@ -18,12 +18,11 @@ namespace {
 // The five bytes without a Windows-1252 character stand for the control
 // characters of their number.
 const std::map<unsigned char, char32_t> HighBytes = {
-    {0x80, U'\u20AC'}, {0x81, 0x81},       {0x82, U'\u201A'}, {0x83, U'\u0192'}, {0x84, U'\u201E'},
-    {0x85, U'\u2026'}, {0x86, U'\u2020'}, {0x87, U'\u2021'}, {0x88, U'\u02C6'}, {0x89, U'\u2030'},
-    {0x8A, U'\u0160'}, {0x8B, U'\u2039'}, {0x8C, U'\u0152'}, {0x8D, 0x8D},       {0x8E, U'\u017D'},
-    {0x8F, 0x8F},       {0x90, 0x90},       {0x91, U'\u2018'}, {0x92, U'\u2019'}, {0x93, U'\u201C'},
-    {0x94, U'\u201D'}, {0x95, U'\u2022'}, {0x96, U'\u2013'}, {0x97, U'\u2014'}, {0x98, U'\u02DC'},
-    {0x99, U'\u2122'}, {0x9A, U'\u0161'}, {0x9B, U'\u203A'}, {0x9C, U'\u0153'}, {0x9D, 0x9D},
+    {0x80, U'\u20AC'}, {0x81, 0x81},      {0x82, U'\u201A'}, {0x83, U'\u0192'}, {0x84, U'\u201E'}, {0x85, U'\u2026'},
+    {0x86, U'\u2020'}, {0x87, U'\u2021'}, {0x88, U'\u02C6'}, {0x89, U'\u2030'}, {0x8A, U'\u0160'}, {0x8B, U'\u2039'},
+    {0x8C, U'\u0152'}, {0x8D, 0x8D},      {0x8E, U'\u017D'}, {0x8F, 0x8F},      {0x90, 0x90},      {0x91, U'\u2018'},
+    {0x92, U'\u2019'}, {0x93, U'\u201C'}, {0x94, U'\u201D'}, {0x95, U'\u2022'}, {0x96, U'\u2013'}, {0x97, U'\u2014'},
+    {0x98, U'\u02DC'}, {0x99, U'\u2122'}, {0x9A, U'\u0161'}, {0x9B, U'\u203A'}, {0x9C, U'\u0153'}, {0x9D, 0x9D},
     {0x9E, U'\u017E'}, {0x9F, U'\u0178'},
 };
 
@@ -130,7 +129,10 @@ TEST(CatalogueText, EveryCharacterIsStoredAsItsByteOrItsReference)
     }
     EXPECT_EQ(asBytes, 256);
     EXPECT_EQ(refused, 27);  // U+0080..U+009F but the five bytes without a character
-    EXPECT_EQ(Utf8ToCatalogue("\xEF\xBB\xBF" "a").Text, "&#65279;a");
+    EXPECT_EQ(Utf8ToCatalogue("\xEF\xBB\xBF"
+                              "a")
+                  .Text,
+              "&#65279;a");
 }
 
 // What is typed comes back exactly as typed, in any script, whatever it holds.
@@ -142,12 +144,12 @@ TEST(CatalogueText, TextRoundTripsThroughItsStoredForm)
         std::string stored;
     };
     const Case cases[] = {
-        {"Cyrillic", "\xD0\xAF\xD0\xBD\xD0\xB4\xD0\xB5\xD0\xBA\xD1\x81",
-         "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;"},
+        {"Cyrillic", "\xD0\xAF\xD0\xBD\xD0\xB4\xD0\xB5\xD0\xBA\xD1\x81", "&#1071;&#1085;&#1076;&#1077;&#1082;&#1089;"},
         {"Greek", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
          "&#917;&#955;&#955;&#951;&#957;&#953;&#954;&#940;"},
-        {"Polish, with Windows-1252 letters and a dash among them",
-         "\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 miasto", "&#321;\xF3" "d&#378; \x96 miasto"},
+        {"Polish, with Windows-1252 letters and a dash among them", "\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 miasto",
+         "&#321;\xF3"
+         "d&#378; \x96 miasto"},
         {"Japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "&#26085;&#26412;&#35486;"},
         {"Arabic", "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", "&#1593;&#1585;&#1576;&#1610;"},
         {"an emoji beyond 16 bits is one reference", "Cool stuff \xF0\x9F\x99\x82", "Cool stuff &#128578;"},
@@ -180,7 +182,7 @@ TEST(CatalogueText, WellFormedReferencesAreExactlyTheseAndDecodeToTheirCharacter
 {
     struct Case {
         const char* text;
-        std::size_t length;   // 0: not well-formed
+        std::size_t length;  // 0: not well-formed
         char32_t character;
     };
     const Case cases[] = {
@@ -193,19 +195,19 @@ TEST(CatalogueText, WellFormedReferencesAreExactlyTheseAndDecodeToTheirCharacter
         {"&#32;", 5, U' '},
         {"&#160;", 6, 0xA0},
         {"&#8364;", 7, U'\u20AC'},
-        {"&#0000065;", 10, U'A'},        // seven digits
-        {"&#x00042F;", 10, U'\u042F'},   // six hexadecimal digits
+        {"&#0000065;", 10, U'A'},       // seven digits
+        {"&#x00042F;", 10, U'\u042F'},  // six hexadecimal digits
         {"&#1114111;", 10, 0x10FFFF},
         {"&#x10FFFF;", 10, 0x10FFFF},
         {"&#57344;", 8, 0xE000},
         {"&#55295;", 8, 0xD7FF},
-        {"&#00000065;", 0, 0},           // eight digits
-        {"&#x000042F;", 0, 0},           // seven hexadecimal digits
-        {"&#1114112;", 0, 0},            // beyond Unicode
+        {"&#00000065;", 0, 0},  // eight digits
+        {"&#x000042F;", 0, 0},  // seven hexadecimal digits
+        {"&#1114112;", 0, 0},   // beyond Unicode
         {"&#x110000;", 0, 0},
-        {"&#55296;", 0, 0},              // a surrogate
+        {"&#55296;", 0, 0},  // a surrogate
         {"&#xDFFF;", 0, 0},
-        {"&#0;", 0, 0},                  // control characters
+        {"&#0;", 0, 0},  // control characters
         {"&#10;", 0, 0},
         {"&#31;", 0, 0},
         {"&#127;", 0, 0},
@@ -228,7 +230,8 @@ TEST(CatalogueText, WellFormedReferencesAreExactlyTheseAndDecodeToTheirCharacter
         EXPECT_EQ(ReferenceAt(c.text, 0, &character), c.length) << c.text;
         if (c.length == 0) {
             std::string bytes;
-            for (const char b : std::string_view(c.text)) bytes += Utf8Of(TableCharacter(static_cast<unsigned char>(b)));
+            for (const char b : std::string_view(c.text))
+                bytes += Utf8Of(TableCharacter(static_cast<unsigned char>(b)));
             EXPECT_EQ(CatalogueToUtf8(c.text), bytes) << c.text;
             continue;
         }
@@ -242,7 +245,7 @@ TEST(CatalogueText, WellFormedReferencesAreExactlyTheseAndDecodeToTheirCharacter
 // characters: a reference that would reach past the end is left out whole.
 TEST(CatalogueText, TextIsCutToItsRoomBetweenCharacters)
 {
-    const std::string ya = "&#1071;";      // 7 bytes
+    const std::string ya = "&#1071;";       // 7 bytes
     const std::string smile = "&#128578;";  // 9 bytes
     struct Case {
         std::string stored;
@@ -251,16 +254,16 @@ TEST(CatalogueText, TextIsCutToItsRoomBetweenCharacters)
     };
     const auto a = [](std::size_t n) { return std::string(n, 'a'); };
     const Case cases[] = {
-        {a(43) + ya, 50, 50},                 // ends exactly at the limit
-        {a(44) + ya, 50, 44},                 // one byte over: the reference goes whole
+        {a(43) + ya, 50, 50},  // ends exactly at the limit
+        {a(44) + ya, 50, 44},  // one byte over: the reference goes whole
         {a(49) + ya, 50, 49},
         {a(42) + ya + "bc", 50, 50},
         {a(43) + ya + "b", 50, 50},
         {ya + ya + ya + ya + ya + ya + ya + ya, 50, 49},  // seven of eight
-        {a(49) + "&#38;", 50, 49},            // a literal "&" stored as a reference
-        {a(49) + "&#3", 50, 50},              // no reference: bytes like any other
-        {a(49) + "&&#1071;", 50, 50},         // a lone "&" is one byte
-        {a(46) + smile, 255, 55},             // shorter than the room: all of it
+        {a(49) + "&#38;", 50, 49},                        // a literal "&" stored as a reference
+        {a(49) + "&#3", 50, 50},                          // no reference: bytes like any other
+        {a(49) + "&&#1071;", 50, 50},                     // a lone "&" is one byte
+        {a(46) + smile, 255, 55},                         // shorter than the room: all of it
         {a(246) + smile, 255, 255},
         {a(247) + smile, 255, 247},
         {a(254) + smile, 255, 254},
@@ -299,15 +302,15 @@ TEST(CatalogueText, InvalidUtf8IsRefusedAtItsFirstBadByte)
         std::size_t badAt;
     };
     const Case cases[] = {
-        {"\x80", 0},                  // a continuation byte alone
-        {"ab\xC3", 2},                // a character cut off at the end
-        {"\xC3(", 0},                 // and in the middle
-        {"\xC0\x80", 0},              // an overlong form
-        {"x\xE0\x9F\xBF", 1},         // an overlong three-byte form
-        {"\xED\xA0\x80", 0},          // a surrogate
-        {"\xF4\x90\x80\x80", 0},      // beyond U+10FFFF
+        {"\x80", 0},                 // a continuation byte alone
+        {"ab\xC3", 2},               // a character cut off at the end
+        {"\xC3(", 0},                // and in the middle
+        {"\xC0\x80", 0},             // an overlong form
+        {"x\xE0\x9F\xBF", 1},        // an overlong three-byte form
+        {"\xED\xA0\x80", 0},         // a surrogate
+        {"\xF4\x90\x80\x80", 0},     // beyond U+10FFFF
         {"ok \xE2\x82\xAC\xFF", 6},  // a byte UTF-8 never uses
-        {"\xF0\x9F\x98", 0},          // four bytes cut to three
+        {"\xF0\x9F\x98", 0},         // four bytes cut to three
     };
     for (const Case& c : cases) {
         std::size_t badAt = 99;
@@ -324,5 +327,5 @@ TEST(CatalogueText, InvalidUtf8IsRefusedAtItsFirstBadByte)
         EXPECT_TRUE(IsValidUtf8(valid)) << valid;
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -49,28 +49,38 @@ TEST(ColorSettingsText, WhatCannotBeReadFallsBackToItsDefaultAndIsNamed)
     } cases[] = {
         {"by hand, any case and spacing, CR LF lines, a key of a later version",
          "version = 1\r\n  COLOR1 =  Red \r\ncolor2=NAVY\r\nLink-Color=white\r\nfont=big\r\n",
-         {clRed, clNavy, clWhite}, {}, {}},
-        {"not a palette colour", "version=1\ncolor1=pink\ncolor2=teal\nlink-color=#ff0000\n",
+         {clRed, clNavy, clWhite},
+         {},
+         {}},
+        {"not a palette colour",
+         "version=1\ncolor1=pink\ncolor2=teal\nlink-color=#ff0000\n",
          {defaults.Color1, clTeal, defaults.LinkColor},
          {"holds \"pink\" for color1, which is not a palette colour",
           "holds \"#ff0000\" for link-color, which is not a palette colour"},
          {"color1", "link-color"}},
-        {"the last line for a colour counts", "color1=pink\ncolor1=olive\ncolor2=olive\ncolor2=mauve\n",
+        {"the last line for a colour counts",
+         "color1=pink\ncolor1=olive\ncolor2=olive\ncolor2=mauve\n",
          {clOlive, defaults.Color2, defaults.LinkColor},
          {"holds \"mauve\" for color2, which is not a palette colour", "does not give link-color"},
          {"color2", "link-color"}},
-        {"cut short", "# Linkfold settings\n[Linkfold]\nversion=1\ncolor1=gray\ncolo",
+        {"cut short",
+         "# Linkfold settings\n[Linkfold]\nversion=1\ncolor1=gray\ncolo",
          {clGray, defaults.Color2, defaults.LinkColor},
          {"has 1 line that cannot be read (line 5)", "does not give color2 and link-color"},
          {"color2", "link-color"}},
-        {"binary garbage", std::string(Garbage, sizeof Garbage - 1),
+        {"binary garbage",
+         std::string(Garbage, sizeof Garbage - 1),
          defaults,
          {"has 4 lines that cannot be read (the first is line 1)", "does not give color1, color2 and link-color"},
          {"color1", "color2", "link-color"}},
         {"empty", "", defaults, {"does not give color1, color2 and link-color"}, {"color1", "color2", "link-color"}},
-        {"a later format", "version=2\ncolor1=red\ncolor2=red\nlink-color=red\n", defaults,
-         {"is in a format this Linkfold does not read (version 2)"}, {"color1", "color2", "link-color"}},
-        {"control characters are not shown raw", "color1=\x1b[31mred\ncolor2=red\nlink-color=red\n",
+        {"a later format",
+         "version=2\ncolor1=red\ncolor2=red\nlink-color=red\n",
+         defaults,
+         {"is in a format this Linkfold does not read (version 2)"},
+         {"color1", "color2", "link-color"}},
+        {"control characters are not shown raw",
+         "color1=\x1b[31mred\ncolor2=red\nlink-color=red\n",
          {defaults.Color1, clRed, clRed},
          {"holds \"?[31mred\" for color1, which is not a palette colour"},
          {"color1"}},
@@ -112,7 +122,7 @@ TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
 {
     const std::string file = fs::current_path().string() + "/" + SettingsFile;
     Color1 = clRed, Color2 = clRed, LinkColor = clRed;  // as an earlier run left them
-    EXPECT_EQ(LoadColorSettings(), "");                // no file: the defaults, quietly
+    EXPECT_EQ(LoadColorSettings(), "");                 // no file: the defaults, quietly
     EXPECT_EQ(CurrentColors(), PageColors{});
 
     const struct Case {
@@ -121,19 +131,23 @@ TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
         std::string notice;
         PageColors colors;
     } cases[] = {
-        {"one colour", [] { WriteBytes(SettingsFile, "version=1\ncolor1=pink\ncolor2=red\nlink-color=red\n"); },
+        {"one colour",
+         [] { WriteBytes(SettingsFile, "version=1\ncolor1=pink\ncolor2=red\nlink-color=red\n"); },
          "The settings file " + file +
              " holds \"pink\" for color1, which is not a palette colour, so color1 starts from its default, lime.",
          {clLime, clRed, clRed}},
-        {"two colours", [] { WriteBytes(SettingsFile, "version=1\ncolor2=red\n"); },
+        {"two colours",
+         [] { WriteBytes(SettingsFile, "version=1\ncolor2=red\n"); },
          "The settings file " + file +
              " does not give color1 and link-color, so color1 and link-color start from their defaults, lime and "
              "black.",
          {clLime, clRed, clBlack}},
-        {"a stray line", [] { WriteBytes(SettingsFile, "version=1\ncolor1=red\ncolor2=red\nlink-color=red\nx\n"); },
+        {"a stray line",
+         [] { WriteBytes(SettingsFile, "version=1\ncolor1=red\ncolor2=red\nlink-color=red\nx\n"); },
          "The settings file " + file + " has 1 line that cannot be read (line 5); the colours it gives are used.",
          {clRed, clRed, clRed}},
-        {"a folder", [] { fs::remove(SettingsFile), fs::create_directory(SettingsFile); },
+        {"a folder",
+         [] { fs::remove(SettingsFile), fs::create_directory(SettingsFile); },
          "The settings file " + file + " could not be read (Cannot open " + SettingsFile +
              ": it is a folder, not a file), so the page colours start from their defaults (lime, aqua and black).",
          {}},
@@ -146,7 +160,8 @@ TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
          "The settings file " + file + " could not be read (Cannot read " + SettingsFile +
              ": Input/output error), so the page colours start from their defaults (lime, aqua and black).",
          {}},
-        {"too large", [] { SetFileFaultHook({}), WriteBytes(SettingsFile, std::string(70000, '#')); },
+        {"too large",
+         [] { SetFileFaultHook({}), WriteBytes(SettingsFile, std::string(70000, '#')); },
          "The settings file " + file +
              " could not be read (it holds more than the 65536 bytes a settings file can have), so the page "
              "colours start from their defaults (lime, aqua and black).",
@@ -160,5 +175,5 @@ TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
     }
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

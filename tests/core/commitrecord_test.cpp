@@ -42,13 +42,12 @@ TEST(CommitRecord, TheTextNamesEachReplacementAndReadsBackWhole)
 TEST(CommitRecord, AnythingButACompleteRecordIsNone)
 {
     const std::string records[] = {
-        "LINKFOLD COMMIT 2\na\0b\0END\n"s,    // another format
-        "linkfold commit 1\na\0b\0END\n"s,
-        "xLINKFOLD COMMIT 1\na\0b\0END\n"s,
-        "LINKFOLD COMMIT 1\na\0b\0END"s,      // no line end
+        "LINKFOLD COMMIT 2\na\0b\0END\n"s,  // another format
+        "linkfold commit 1\na\0b\0END\n"s,   "xLINKFOLD COMMIT 1\na\0b\0END\n"s,
+        "LINKFOLD COMMIT 1\na\0b\0END"s,  // no line end
         "LINKFOLD COMMIT 1\na\0b\0END\n\n"s,
-        "LINKFOLD COMMIT 1\na\0bEND\n"s,      // a name without its end
-        "LINKFOLD COMMIT 1\na\0END\n"s,       // a new file without the file it replaces
+        "LINKFOLD COMMIT 1\na\0bEND\n"s,  // a name without its end
+        "LINKFOLD COMMIT 1\na\0END\n"s,   // a new file without the file it replaces
     };
     for (const std::string& record : records) EXPECT_EQ(ParseCommitRecord(record), std::nullopt) << record;
 }
@@ -86,11 +85,11 @@ TEST_F(CommitRecordInFolder, ARecordNamingAnythingButASaveOfTheCatalogueIsRefuse
     } cases[] = {
         {"category.dat.linkfold-7.new", "category.dat", true},
         {"entryx.dat.linkfold-123456.new", "entryx.dat", true},
-        {"notes.txt.linkfold-7.new", "notes.txt", false},              // not a file a save replaces
-        {"category.dat.linkfold-x.new", "category.dat", false},        // no saving process
-        {"category.dat.linkfold-7-1.tmp", "category.dat", false},      // a whole-file write's
-        {"entry.dat.linkfold-7.new", "category.dat", false},           // another file's new file
-        {"sub/category.dat.linkfold-7.new", "category.dat", false},    // from another folder
+        {"notes.txt.linkfold-7.new", "notes.txt", false},            // not a file a save replaces
+        {"category.dat.linkfold-x.new", "category.dat", false},      // no saving process
+        {"category.dat.linkfold-7-1.tmp", "category.dat", false},    // a whole-file write's
+        {"entry.dat.linkfold-7.new", "category.dat", false},         // another file's new file
+        {"sub/category.dat.linkfold-7.new", "category.dat", false},  // from another folder
         {"/etc/passwd", "category.dat", false},
         {"sub/category.dat.linkfold-7.new", "sub/category.dat", false},  // another catalogue's
     };
@@ -112,5 +111,5 @@ TEST_F(CommitRecordInFolder, ARecordNamingAnythingButASaveOfTheCatalogueIsRefuse
     EXPECT_EQ(ParseCommit("LINKFOLD COMMIT 1\n/etc/passwd\0category.dat\0"s, "."), std::nullopt);
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

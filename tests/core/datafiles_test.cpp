@@ -22,7 +22,10 @@ namespace fs = std::filesystem;
 class DataFiles : public InTempDir {
 protected:
     int notified_ = 0;
-    LoadReport LoadCats() { return LoadCategories([this] { ++notified_; }); }
+    LoadReport LoadCats()
+    {
+        return LoadCategories([this] { ++notified_; });
+    }
     std::string Fail(const std::function<void()>& step)
     {
         try {
@@ -40,8 +43,7 @@ TEST_F(DataFiles, RecordsLoadFieldByFieldAndSaveBackByteForByte)
     // significant, but a save without changes must give the same files.
     const std::string cats = CategoryBytes(7, "News", '\x55', '\x77') + CategoryBytes(-3, "tools", 'x');
     const std::string ents = EntryBytes(7, "Paper", "example.com/a?b=1", 'q') +
-                             EntryBytes(99, "Orphan", "orphan.example", 0) +
-                             EntryBytes(7, "Wire", "wire.example", 0);
+                             EntryBytes(99, "Orphan", "orphan.example", 0) + EntryBytes(7, "Wire", "wire.example", 0);
     WriteBytes(CategoryFile, cats);
     WriteBytes(EntryFile, ents);
 
@@ -124,8 +126,7 @@ TEST_F(DataFiles, EntryFileWithATrailingFragmentKeepsItsWholeRecords)
 TEST_F(DataFiles, IdsNamesAndCountsAsStored)
 {
     WriteBytes(CategoryFile, CategoryBytes(0, "Zero") + CategoryBytes(-5, "Minus") + CategoryBytes(4, "Twin") +
-                                 CategoryBytes(4, "Twin too") +
-                                 CategoryBytes(9, std::string(50, 'n') + "", 0, 0, 200));
+                                 CategoryBytes(4, "Twin too") + CategoryBytes(9, std::string(50, 'n') + "", 0, 0, 200));
     WriteBytes(EntryFile, EntryBytes(4, "x", "x.example") + EntryBytes(-5, std::string(50, 'e'), "e", 0, 77));
     LoadCats();
     LoadEntries();
@@ -212,7 +213,8 @@ TEST_F(DataFiles, AFileThatCannotBeReadIsReportedAndNeverReplaced)
          "Cannot read category.dat: Input/output error"},
         {"a FIFO", [] { ASSERT_EQ(::mkfifo(CategoryFile, 0644), 0); },
          "Cannot open category.dat: it is not a regular file"},
-        {"a folder", [] { fs::create_directory(CategoryFile); }, "Cannot open category.dat: it is a folder, not a file"},
+        {"a folder", [] { fs::create_directory(CategoryFile); },
+         "Cannot open category.dat: it is a folder, not a file"},
         {"a dangling link", [] { fs::create_symlink("gone.dat", CategoryFile); },
          "Cannot open category.dat: it is a symbolic link to a file that does not exist"},
     };
@@ -263,7 +265,8 @@ TEST_F(DataFiles, ReadOnlyFilesLoadButAreNotReplaced)
 
     // A file the process may not write (as a user other than its owner).
     ASSERT_EQ(::chmod(EntryFile, 0644), 0);
-    SetFileFaultHook([](FileOp op, const std::string& name) { return op == FileOp::Access && name == EntryFile ? EACCES : 0; });
+    SetFileFaultHook(
+        [](FileOp op, const std::string& name) { return op == FileOp::Access && name == EntryFile ? EACCES : 0; });
     EXPECT_EQ(Fail([] { SaveCatalogue(); }), "Cannot replace entry.dat: Permission denied");
     EXPECT_EQ(ReadBytes(CategoryFile), cats);
 }
@@ -358,8 +361,8 @@ TEST_F(DataFiles, SaveLeavesDeletedLinksOutAndTheNextLoadRenumbers)
 
 TEST_F(DataFiles, ConversionCopiesOnlyTheSignificantBytes)
 {
-    WriteBytes(CategoryFile, CategoryBytes(3, "Cat", '\x41', '\x42') +
-                                 CategoryBytes(4, std::string(50, 'L'), 0, 0, 90));
+    WriteBytes(CategoryFile,
+               CategoryBytes(3, "Cat", '\x41', '\x42') + CategoryBytes(4, std::string(50, 'L'), 0, 0, 90));
     WriteBytes(EntryFile, EntryBytes(3, "Link", "a.example/x", '\x7f'));
     ConvertDataFiles();
     EXPECT_EQ(ReadBytes(CategoryCopyFile), CategoryBytes(3, "Cat") + CategoryBytes(4, std::string(50, 'L')));
@@ -398,5 +401,5 @@ TEST_F(DataFiles, ConversionFailuresStopWhereTheyHappen)
     EXPECT_FALSE(fs::exists(EntryCopyFile));
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -80,25 +80,27 @@ TEST_F(EditsTest, EachCommandChangesTheTablesAsTheRulesSay)
         std::string tables;
     } cases[] = {
         {"rename: the ID and the links stay",
-         [] { RenameCategory(2, "Daily"); return 0; }, 0,
-         "1 Art #2\n2 Daily #1\n4 Zeta #0\n4 Misc #1\n" + links},
+         [] {
+             RenameCategory(2, "Daily");
+             return 0;
+         },
+         0, "1 Art #2\n2 Daily #1\n4 Zeta #0\n4 Misc #1\n" + links},
         {"rename: cut to 50 bytes",
-         [] { RenameCategory(1, std::string(60, 'x')); return 0; }, 0,
-         "1 " + std::string(50, 'x') + " #2\n2 News #1\n4 Zeta #0\n4 Misc #1\n" + links},
-        {"delete: the later ones move down, the links are marked",
-         [] { return DeleteCategory(1); }, 1,
+         [] {
+             RenameCategory(1, std::string(60, 'x'));
+             return 0;
+         },
+         0, "1 " + std::string(50, 'x') + " #2\n2 News #1\n4 Zeta #0\n4 Misc #1\n" + links},
+        {"delete: the later ones move down, the links are marked", [] { return DeleteCategory(1); }, 1,
          "2 News #1\n4 Zeta #0\n4 Misc #1\n1 1 museum m.example deleted\n2 2 paper p.example\n3 4 tool t.example\n"
          "4 1 gallery g.example deleted\n"},
-        {"delete: the counting one of a shared ID",
-         [] { return DeleteCategory(4); }, 4,
+        {"delete: the counting one of a shared ID", [] { return DeleteCategory(4); }, 4,
          "1 Art #2\n2 News #1\n4 Zeta #0\n1 1 museum m.example\n2 2 paper p.example\n3 4 tool t.example deleted\n"
          "4 1 gallery g.example\n"},
-        {"delete: the other one of a shared ID, which lists the same links",
-         [] { return DeleteCategory(3); }, 4,
+        {"delete: the other one of a shared ID, which lists the same links", [] { return DeleteCategory(3); }, 4,
          "1 Art #2\n2 News #1\n4 Misc #0\n1 1 museum m.example\n2 2 paper p.example\n3 4 tool t.example deleted\n"
          "4 1 gallery g.example\n"},
-        {"new link: counted into its category",
-         [] { return AppendEntry(2, "radio", "r.example"); }, 5,
+        {"new link: counted into its category", [] { return AppendEntry(2, "radio", "r.example"); }, 5,
          "1 Art #2\n2 News #2\n4 Zeta #0\n4 Misc #1\n" + links + "5 2 radio r.example\n"},
         {"new link: a shared ID counted afresh after a sort moved its counting category",
          [] {
@@ -107,7 +109,11 @@ TEST_F(EditsTest, EachCommandChangesTheTablesAsTheRulesSay)
          },
          5, "1 Art #2\n4 Misc #0\n2 News #1\n4 Zeta #2\n" + links + "5 4 saw s.example\n"},
         {"edit link: name and address, cut to 50 and 255 bytes",
-         [] { EditEntry(2, std::string(70, 'n'), std::string(300, 'u')); return 0; }, 0,
+         [] {
+             EditEntry(2, std::string(70, 'n'), std::string(300, 'u'));
+             return 0;
+         },
+         0,
          "1 Art #2\n2 News #1\n4 Zeta #0\n4 Misc #1\n1 1 museum m.example\n2 2 " + std::string(50, 'n') + " " +
              std::string(255, 'u') + "\n3 4 tool t.example\n4 1 gallery g.example\n"},
         {"delete shown link: marked, its category counts one less",
@@ -116,8 +122,9 @@ TEST_F(EditsTest, EachCommandChangesTheTablesAsTheRulesSay)
              DeleteShownEntry(1);
              return ViewCount;
          },
-         1, "1 Art #1\n2 News #1\n4 Zeta #0\n4 Misc #1\n1 1 museum m.example\n2 2 paper p.example\n3 4 tool t.example\n"
-            "4 1 gallery g.example deleted\n"},
+         1,
+         "1 Art #1\n2 News #1\n4 Zeta #0\n4 Misc #1\n1 1 museum m.example\n2 2 paper p.example\n3 4 tool t.example\n"
+         "4 1 gallery g.example deleted\n"},
         {"delete shown link: a shared ID after a sort",
          [] {
              SortCategories();
@@ -125,8 +132,9 @@ TEST_F(EditsTest, EachCommandChangesTheTablesAsTheRulesSay)
              DeleteShownEntry(1);
              return ViewCount;
          },
-         0, "1 Art #2\n4 Misc #0\n2 News #1\n4 Zeta #0\n1 1 museum m.example\n2 2 paper p.example\n"
-            "3 4 tool t.example deleted\n4 1 gallery g.example\n"},
+         0,
+         "1 Art #2\n4 Misc #0\n2 News #1\n4 Zeta #0\n1 1 museum m.example\n2 2 paper p.example\n"
+         "3 4 tool t.example deleted\n4 1 gallery g.example\n"},
     };
     for (const auto& c : cases) {
         ResetCatalogue();
@@ -226,5 +234,5 @@ TEST_F(EditsTest, AnArchivedCopyIsKeptAsTheLinkDialogKeepsAnAddress)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -51,13 +51,15 @@ TEST_F(Invariants, EachBrokenRuleIsNamed)
         {"NumEntries is 0, live links 1", [] { CatTable[2].NumEntries = 0; }},
         {"NumEntries is 1, live links 0", [] { EntTable[1].Deleted = true; }},
         {"ID above LastCatID", [] { LastCatID = 2; }},
-        {"counted in two categories", [] {
+        {"counted in two categories",
+         [] {
              AddEntry(3, "d", "d");
              CatTable[1].NumEntries = 1;
              CatTable[2].NumEntries = 1;
          }},
         {"NumEntries below 0", [] { CatTable[3].NumEntries = -1; }},
-        {"an ID handed out twice", [] {
+        {"an ID handed out twice",
+         [] {
              AddCategory(9, "New");  // above the orphan link's 8: handed out in this run
              AddCategory(9, "Newer");
          }},
@@ -70,5 +72,5 @@ TEST_F(Invariants, EachBrokenRuleIsNamed)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

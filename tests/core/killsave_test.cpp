@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -164,5 +164,5 @@ INSTANTIATE_TEST_SUITE_P(Disks, KilledSaves,
                          ::testing::Values(KillRun{"AsItIs", 200, 0}, KillRun{"FlushingIn8ms", 100, 8000}),
                          [](const ::testing::TestParamInfo<KillRun>& info) { return std::string(info.param.Name); });
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -47,10 +47,12 @@ TEST_F(Leftovers, LoadsAndSavesRemoveOnlyWhatSavesOfEndedProcessesLeft)
         "linkfold.commit.linkfold-" + Pid(saving.Pid()) + ".new",
     };
     for (const std::string& name : running) WriteBytes(name, "a save under way");
-    for (const std::string& name : {"entry.dat.linkfold-" + ended + ".new", "linkfold.commit.linkfold-" + ended + ".new",
-                                    "categoryx.dat.linkfold-" + ended + ".new"})
+    for (const std::string& name :
+         {"entry.dat.linkfold-" + ended + ".new", "linkfold.commit.linkfold-" + ended + ".new",
+          "categoryx.dat.linkfold-" + ended + ".new"})
         WriteBytes(name, "left by a crash");
-    const std::set<std::string> users{"category.dat.linkfold-12x.new", "entry.dat.linkfold-.new", "notes.linkfold-1.new"};
+    const std::set<std::string> users{"category.dat.linkfold-12x.new", "entry.dat.linkfold-.new",
+                                      "notes.linkfold-1.new"};
     for (const std::string& name : users) WriteBytes(name, "the user's own");
 
     std::set<std::string> expected{CategoryFile, EntryFile};
@@ -76,7 +78,8 @@ TEST_F(Leftovers, AWriterClearsTheTemporaryFilesOfEndedWritersOfItsFile)
     fs::create_symlink("pages/start.htm", "menu.htm");
     const Sleeper writing;
     const std::string ended = Pid(EndedProcessId());
-    const std::set<std::string> stale{"start.htm.linkfold-" + ended + "-3.tmp", "start.htm.linkfold-" + ended + "-12.tmp"};
+    const std::set<std::string> stale{"start.htm.linkfold-" + ended + "-3.tmp",
+                                      "start.htm.linkfold-" + ended + "-12.tmp"};
     const std::set<std::string> kept{
         "start.htm.linkfold-" + Pid(writing.Pid()) + "-1.tmp",  // a write under way
         "Debug.txt.linkfold-" + ended + "-1.tmp",               // another file's, for its own writer
@@ -116,5 +119,5 @@ TEST_F(Leftovers, ATemporaryNameAlreadyTakenIsPassedOver)
     EXPECT_EQ(Names().size(), 4u);  // the page and the three names taken
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

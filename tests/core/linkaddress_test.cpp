@@ -38,7 +38,7 @@ TEST(LinkAddress, OnlyASecureAddressKeepsItsScheme)
         const char* address;
         bool keeps;
     } cases[] = {
-        {"https://x", true}, {"hTTps://x", true}, {"https://", true},   {"https:/", false},
+        {"https://x", true}, {"hTTps://x", true},   {"https://", true},    {"https:/", false},
         {"http://x", false}, {" https://x", false}, {"httpsx://x", false}, {"x.example", false},
     };
     for (const auto& c : cases) EXPECT_EQ(KeepsItsScheme(c.address), c.keeps) << c.address;
@@ -88,5 +88,5 @@ TEST(LinkAddress, ATypedAddressIsKeptAsThePageWillOpenItOrRefusedWithItsReason)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -36,15 +36,16 @@ const std::string PageHead =
     "<BODY BGCOLOR=BLACK TOPMARGIN=1px>\r\n"
     "<TABLE BORDER=0 WIDTH=100% CELLSPACING=0>\r\n";
 
-const std::string PageFoot =
-    "</TABLE>\r\n"
-    "<!--Delete contents from here down to next comment to remove ad-->\r\n"
-    "<HR>\r\n"
-    "<FONT FACE=ARIAL COLOR=WHITE SIZE=1><CENTER><I>\r\n"
-    "This menu was produced by Linkfold 1.00.</I><BR>\r\n"
-    "Contact " + std::string(ContactAddress) + " for more info.</FONT></CENTER>\r\n"
-    "<!--Delete the contents from here up to previous comment to remove ad-->\r\n"
-    "</BODY></HTML>\r\n";
+const std::string PageFoot = "</TABLE>\r\n"
+                             "<!--Delete contents from here down to next comment to remove ad-->\r\n"
+                             "<HR>\r\n"
+                             "<FONT FACE=ARIAL COLOR=WHITE SIZE=1><CENTER><I>\r\n"
+                             "This menu was produced by Linkfold 1.00.</I><BR>\r\n"
+                             "Contact " +
+                             std::string(ContactAddress) +
+                             " for more info.</FONT></CENTER>\r\n"
+                             "<!--Delete the contents from here up to previous comment to remove ad-->\r\n"
+                             "</BODY></HTML>\r\n";
 
 std::string Numbered(std::string_view prefix, int n)
 {
@@ -59,8 +60,7 @@ void SetUpWorkedExample()
     AddCategory(1, "Misc");
     AddCategory(2, "News");
     AddCategory(3, "Tools");
-    for (int n = 1; n <= 7; ++n)
-        AddEntry(2, Numbered("N", n), Numbered("news", n) + ".example.com");
+    for (int n = 1; n <= 7; ++n) AddEntry(2, Numbered("N", n), Numbered("news", n) + ".example.com");
     AddEntry(3, "T1", "t1.example.com/a");
     AddEntry(3, "T2", "t2.example.com/b");
 }
@@ -84,8 +84,7 @@ std::vector<std::string> SplitCrLfLines(const std::string& page)
 }
 
 // One cell as the page shows it: "RED:heading|background|url=name,url=name".
-std::string DescribeCell(const std::string& headingLine, const std::string& linkLine,
-                         const std::string& linkColor)
+std::string DescribeCell(const std::string& headingLine, const std::string& linkLine, const std::string& linkColor)
 {
     static const std::regex heading(R"(<TD CLASS=HEADER VALIGN=TOP WIDTH=22% BGCOLOR=(RED|BLACK)>(.*)</TD>)");
     static const std::regex links(
@@ -126,8 +125,7 @@ std::vector<std::string> CellsOf(const std::string& page, const std::string& lin
         EXPECT_EQ(lines[row + 5], "</TR>");
         EXPECT_EQ(lines[row + 6], "<TR>");
         EXPECT_EQ(lines[row + 11], "</TR>");
-        for (int c = 0; c < 4; ++c)
-            cells.push_back(DescribeCell(lines[row + 1 + c], lines[row + 7 + c], linkColor));
+        for (int c = 0; c < 4; ++c) cells.push_back(DescribeCell(lines[row + 1 + c], lines[row + 7 + c], linkColor));
     }
     return cells;
 }
@@ -236,8 +234,7 @@ TEST_F(MenuPageTest, CellsFollowTheLinkCountsOfTheCategories)
          {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}, {"E", 2}},
          false,
          {"RED:A|00FF00|a1.example=a1", "RED:B|00FFFF|b1.example=b1", "RED:C|00FF00|c1.example=c1",
-          "RED:D|00FFFF|d1.example=d1", "RED:E|00FF00|e1.example=e1,e2.example=e2", unowned, unowned,
-          unowned}},
+          "RED:D|00FFFF|d1.example=d1", "RED:E|00FF00|e1.example=e1,e2.example=e2", unowned, unowned, unowned}},
         {"a category without links leaves no cell and no change of group",
          {{"First", 1}, {"Empty", 0}, {"Second", 1}, {"Third", 1}},
          true,
@@ -265,11 +262,11 @@ TEST_F(MenuPageTest, DeletedLinksAreLeftOut)
     DeleteEntry(2);
     DeleteEntry(6);
     DeleteEntry(9);
-    EXPECT_EQ(CellsOf(RenderMenuPage()),
-              (std::vector<std::string>{
-                  "RED:News|00FF00|news1.example.com=N1,news3.example.com=N3,news4.example.com=N4,"
-                  "news5.example.com=N5,news7.example.com=N7",
-                  "RED:Tools|00FFFF|t1.example.com/a=T1", "BLACK:|000000|", "BLACK:|000000|"}));
+    EXPECT_EQ(
+        CellsOf(RenderMenuPage()),
+        (std::vector<std::string>{"RED:News|00FF00|news1.example.com=N1,news3.example.com=N3,news4.example.com=N4,"
+                                  "news5.example.com=N5,news7.example.com=N7",
+                                  "RED:Tools|00FFFF|t1.example.com/a=T1", "BLACK:|000000|", "BLACK:|000000|"}));
 }
 
 TEST_F(MenuPageTest, LinksKeepTheOrderOfTheEntryTable)
@@ -282,8 +279,7 @@ TEST_F(MenuPageTest, LinksKeepTheOrderOfTheEntryTable)
     AddEntry(1, "mid", "m.example");
     EXPECT_EQ(CellsOf(RenderMenuPage()),
               (std::vector<std::string>{"RED:Mixed|00FF00|z.example=zeta,a.example=Alpha,m.example=mid",
-                                        "RED:Other|00FFFF|o.example=other", "BLACK:|000000|",
-                                        "BLACK:|000000|"}));
+                                        "RED:Other|00FFFF|o.example=other", "BLACK:|000000|", "BLACK:|000000|"}));
 }
 
 TEST_F(MenuPageTest, ColoursComeFromTheSettings)
@@ -315,8 +311,7 @@ TEST_F(MenuPageTest, LargestCatalogueGivesNinetySixCellsInTwentyFourRows)
     EXPECT_EQ(SplitCrLfLines(page).size(), 11u + 24u * 12u + 8u);
     // Every link appears once; every cell is owned; groups alternate per category.
     std::size_t links = 0;
-    for (std::size_t at = page.find("<A HREF="); at != std::string::npos; at = page.find("<A HREF=", at + 1))
-        ++links;
+    for (std::size_t at = page.find("<A HREF="); at != std::string::npos; at = page.find("<A HREF=", at + 1)) ++links;
     EXPECT_EQ(links, 400u);
     EXPECT_EQ(cells[0].substr(0, 30), "RED:Category 101. . .|00FF00|c");
     EXPECT_EQ(cells[3].substr(0, 25), "RED:Category 101|00FF00|c");
@@ -418,8 +413,7 @@ TEST_F(MenuPageTest, CategoriesWithTheSameNameShowTheirOwnLinks)
     // One heading text, so one group, and the first cell reads as going on.
     EXPECT_EQ(CellsOf(RenderMenuPage()),
               (std::vector<std::string>{"RED:Same. . .|00FF00|one.example=first,three.example=third",
-                                        "RED:Same|00FF00|two.example=second", "BLACK:|000000|",
-                                        "BLACK:|000000|"}));
+                                        "RED:Same|00FF00|two.example=second", "BLACK:|000000|", "BLACK:|000000|"}));
 }
 
 TEST_F(MenuPageTest, CategoriesSharingAnIdStopTheBuildInsteadOfOverrunningIt)
@@ -445,9 +439,8 @@ TEST_F(MenuPageTest, EveryFailedFileStepEndsTheBuildWithItsError)
     test::WriteBytes(MenuFile, "the page of the last build");
     for (FileOp failing : {FileOp::Create, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename}) {
         SCOPED_TRACE(FileOpName(failing));
-        SetFileFaultHook([failing](FileOp op, const std::string& path) {
-            return op == failing && path == MenuFile ? EIO : 0;
-        });
+        SetFileFaultHook(
+            [failing](FileOp op, const std::string& path) { return op == failing && path == MenuFile ? EIO : 0; });
         try {
             BuildMenuPage();
             ADD_FAILURE() << "the build went on past the failure";
@@ -472,5 +465,5 @@ TEST_F(MenuPageTest, BuildingTwiceReplacesTheFileWithTheSameBytes)
     EXPECT_EQ(first, RenderMenuPage());
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

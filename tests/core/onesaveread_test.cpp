@@ -51,7 +51,7 @@ TEST(ReadAttempts, ThePausesGrowToABoundAndGiveUpAfterSomeSeconds)
     const struct {
         int attempt;
         milliseconds pause;
-    } cases[] = {{1, milliseconds(0)}, {2, milliseconds(2)},   {9, milliseconds(9)},
+    } cases[] = {{1, milliseconds(0)},   {2, milliseconds(2)},   {9, milliseconds(9)},
                  {10, milliseconds(10)}, {11, milliseconds(10)}, {ReadAttempts - 1, milliseconds(10)}};
     for (const auto& c : cases) EXPECT_EQ(PauseAfterAttempt(c.attempt), c.pause) << c.attempt;
 
@@ -97,5 +97,5 @@ TEST_F(ReadAttemptsTest, FilesThatKeepChangingAreGivenUpAfterTheLastAttempt)
     EXPECT_EQ(pauses_.size(), static_cast<std::size_t>(ReadAttempts - 2));
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

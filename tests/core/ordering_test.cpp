@@ -124,8 +124,8 @@ TEST_F(OrderingTest, LinkViewInTheOrderOfTheExchangeSort)
             FillEntryView(id);
             ASSERT_EQ(ViewCount, static_cast<std::int32_t>(expected.size()));
             for (std::int32_t v = 1; v <= ViewCount; ++v) {
-                SCOPED_TRACE("round " + std::to_string(round) + ", category " + std::to_string(id) +
-                             ", view slot " + std::to_string(v));
+                SCOPED_TRACE("round " + std::to_string(round) + ", category " + std::to_string(id) + ", view slot " +
+                             std::to_string(v));
                 ExpectSameEntry(EntView[v], expected[v - 1]);
             }
             // Behind the view every name is empty.
@@ -189,19 +189,19 @@ TEST_F(OrderingTest, AReferenceSortsAsTheCharacterItStandsFor)
         const char* b;
         int order;  // of a against b
     } cases[] = {
-        {"&#937;", "&#969;", 0},        // capital and small omega: case-blind
-        {"&#X3A9;", "&#937;", 0},       // hexadecimal or decimal
-        {"&#1041;A", "&#1073;B", -1},   // capital and small be: the next character decides
-        {"&#38;", "&", 0},              // a character Windows-1252 has sorts as its byte
-        {"&#97;B", "AC", -1},           // ... a..z as A..Z
+        {"&#937;", "&#969;", 0},       // capital and small omega: case-blind
+        {"&#X3A9;", "&#937;", 0},      // hexadecimal or decimal
+        {"&#1041;A", "&#1073;B", -1},  // capital and small be: the next character decides
+        {"&#38;", "&", 0},             // a character Windows-1252 has sorts as its byte
+        {"&#97;B", "AC", -1},          // ... a..z as A..Z
         {"&#233;", "\xE9", 0},         // e acute
-        {"Z", "&#321;", -1},            // every byte before every other character
+        {"Z", "&#321;", -1},           // every byte before every other character
         {"\xFF", "&#256;", -1},
-        {"&#917;", "&#20013;", -1},     // by code point, not by the digits
+        {"&#917;", "&#20013;", -1},  // by code point, not by the digits
         {"&#65535;", "&#128512;", -1},
-        {"&AMP;", "&#38;", 1},          // no reference: bytes, "&" then "A"
-        {"&#1;", "&", 1},               // a control character is no reference
-        {"AB", "AB&#937;", -1},         // the shorter first
+        {"&AMP;", "&#38;", 1},   // no reference: bytes, "&" then "A"
+        {"&#1;", "&", 1},        // a control character is no reference
+        {"AB", "AB&#937;", -1},  // the shorter first
         {"", "", 0},
     };
     for (const auto& c : cases) {
@@ -216,5 +216,5 @@ TEST_F(OrderingTest, AReferenceSortsAsTheCharacterItStandsFor)
     }
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

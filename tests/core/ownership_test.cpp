@@ -55,5 +55,5 @@ TEST(UserNames, AUserWithoutANameIsItsNumber)
     EXPECT_EQ(UserName(0), "root");
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -113,7 +113,8 @@ inline std::string InChildProcess(const std::function<std::string()>& work)
     ::close(pipe[1]);
     std::string text;
     char buffer[512];
-    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
     ::close(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -121,4 +122,4 @@ inline std::string InChildProcess(const std::function<std::string()>& work)
     return text;
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

@@ -13,8 +13,8 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
-#include <set>
 #include <ostream>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -145,7 +145,7 @@ TEST_P(Readers, EveryReadGivesTheFilesOfOneSave)
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), AllTrue) << "1: a load after a save reported done disagreed with it; "
-                                                "2: a save failed; 3: a save that could not finish said it did";
+                                               "2: a save failed; 3: a save that could not finish said it did";
     EXPECT_EQ(previous, Saves + 1);
     // The reads met the saves under way, not only their end.
     EXPECT_GT(seen.size(), 2u) << reads << " reads";
@@ -157,5 +157,5 @@ INSTANTIATE_TEST_SUITE_P(Folders, Readers,
                                            ReaderRun{"InTheFolderTheLinksLeadTo", true}),
                          [](const ::testing::TestParamInfo<ReaderRun>& info) { return std::string(info.param.Name); });
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

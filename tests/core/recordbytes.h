@@ -14,8 +14,7 @@ inline void PutInt32(std::string& out, std::int32_t value)
 }
 
 // Length byte, then `capacity` character bytes: the text, then `filler`.
-inline void PutText(std::string& out, std::string_view text, int capacity, char filler,
-                    int storedLength = -1)
+inline void PutText(std::string& out, std::string_view text, int capacity, char filler, int storedLength = -1)
 {
     out.push_back(static_cast<char>(storedLength >= 0 ? storedLength : int(text.size())));
     std::string chars(text);
@@ -24,8 +23,8 @@ inline void PutText(std::string& out, std::string_view text, int capacity, char 
 }
 
 // A 56-byte "category.dat" record.
-inline std::string CategoryBytes(std::int32_t id, std::string_view name, char filler = 0,
-                                 char spare = 0, int storedLength = -1)
+inline std::string CategoryBytes(std::int32_t id, std::string_view name, char filler = 0, char spare = 0,
+                                 int storedLength = -1)
 {
     std::string out;
     PutInt32(out, id);
@@ -35,8 +34,8 @@ inline std::string CategoryBytes(std::int32_t id, std::string_view name, char fi
 }
 
 // A 312-byte "entry.dat" record.
-inline std::string EntryBytes(std::int32_t catId, std::string_view name, std::string_view url,
-                              char filler = 0, int storedNameLength = -1)
+inline std::string EntryBytes(std::int32_t catId, std::string_view name, std::string_view url, char filler = 0,
+                              int storedNameLength = -1)
 {
     std::string out;
     PutInt32(out, catId);
@@ -46,4 +45,4 @@ inline std::string EntryBytes(std::int32_t catId, std::string_view name, std::st
     return out;
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

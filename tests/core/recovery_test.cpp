@@ -150,7 +150,8 @@ TEST_F(RecoveryTest, AnythingButOneWholeRecordIsRefused)
         {"a byte changed", flipped},
         {"another header", otherHeader},
         {"no changes", EncodeRecovery(RecordOfTables(99, 0))},
-        {"a record too many", [] {
+        {"a record too many",
+         [] {
              RecoveryRecord record{1, 1, 0, {}, {}};
              for (int i = 0; i <= MaxCats; ++i) record.Categories += CategoryBytes(i, "c");
              return EncodeRecovery(record);
@@ -191,7 +192,8 @@ TEST_F(RecoveryTest, AFileLargerThanTheLargestRecordIsRefusedUnread)
     EXPECT_EQ(ReadRecovery().Entries.size(), largest.Entries.size());
 
     const std::string refusal = "Cannot read linkfold.recovery: at %1 bytes it is larger than any record of "
-                                "changes can be (" + std::to_string(bytes.size()) + " bytes)";
+                                "changes can be (" +
+                                std::to_string(bytes.size()) + " bytes)";
     const auto refusedAt = [&](off_t size) {
         std::string text = refusal;
         return text.replace(text.find("%1"), 2, std::to_string(size));
@@ -269,22 +271,30 @@ TEST_F(RecoveryTest, OnlyTablesARunOnTheLoadedFilesCouldMakeAreRestorable)
         {"the run's own", run, ""},
         {"both tables emptied", {1, 1, 9, "", ""}, ""},
         {"the shared ID kept, the orphan kept", {1, 1, 9, art + twin + tools, museum + orphan}, ""},
-        {"a new ID twice", {1, 1, 11, tools + CategoryBytes(11, "A") + CategoryBytes(11, "B"), ""},
+        {"a new ID twice",
+         {1, 1, 11, tools + CategoryBytes(11, "A") + CategoryBytes(11, "B"), ""},
          "it holds category ID 11 twice"},
-        {"a loaded ID more often than the files", {1, 1, 9, tools + art + CategoryBytes(7, "Again"), ""},
+        {"a loaded ID more often than the files",
+         {1, 1, 9, tools + art + CategoryBytes(7, "Again"), ""},
          "it holds category ID 7 more often than the data files"},
         {"ID 0", {1, 1, 9, tools + CategoryBytes(0, "Zero"), ""}, "it holds category ID 0, which the data files do not"},
-        {"a negative ID", {1, 1, 9, CategoryBytes(-4, "Below"), ""},
+        {"a negative ID",
+         {1, 1, 9, CategoryBytes(-4, "Below"), ""},
          "it holds category ID -4, which the data files do not"},
-        {"an ID the files only name in a link", {1, 1, 9, CategoryBytes(9, "Taken over"), orphan},
+        {"an ID the files only name in a link",
+         {1, 1, 9, CategoryBytes(9, "Taken over"), orphan},
          "it holds category ID 9, which the data files do not"},
-        {"an ID above the highest handed out", {1, 1, 10, CategoryBytes(12, "High"), ""},
+        {"an ID above the highest handed out",
+         {1, 1, 10, CategoryBytes(12, "High"), ""},
          "it holds category ID 12, above its highest handed out, 10"},
-        {"a link in a missing category", {1, 1, 10, tools, EntryBytes(10, "lost", "l.example")},
+        {"a link in a missing category",
+         {1, 1, 10, tools, EntryBytes(10, "lost", "l.example")},
          "it holds a link in category ID 10, which it does not hold"},
-        {"links without their categories", {1, 1, 9, "", museum},
+        {"links without their categories",
+         {1, 1, 9, "", museum},
          "it holds a link in category ID 3, which it does not hold"},
-        {"the highest handed out below the files'", {1, 1, 8, tools, ""},
+        {"the highest handed out below the files'",
+         {1, 1, 8, tools, ""},
          "its highest category ID handed out, 8, is below the data files' 9"},
     };
     for (const auto& c : cases) {
@@ -321,7 +331,8 @@ std::uint64_t ExpectedFingerprint(const FileState& categories, const FileState& 
     };
     for (const FileState* file : {&categories, &entries}) {
         std::string size;
-        for (int i = 0; i < 8; ++i) size.push_back(static_cast<char>(static_cast<std::uint64_t>(file->Size) >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            size.push_back(static_cast<char>(static_cast<std::uint64_t>(file->Size) >> (8 * i)));
         add(size);
         add(file->Bytes);
     }
@@ -435,5 +446,5 @@ TEST_F(RecoveryTest, PresenceAndAKeptAsideNameThatTakesNoFile)
     EXPECT_EQ(ReadBytes(name), "taken");
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -129,5 +129,5 @@ TEST_F(LookForRecoveryTest, TheFindingsOfAFolderAndWhatTheyLeadTo)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -79,7 +79,8 @@ TEST_F(RefusedSaves, WhatWouldStopARenameIsFoundBeforeTheCommit)
              "), in a folder others may write"},
         {"the saver's own files in a sticky folder", 01777, Saver, nullptr, "saved"},
         {"a folder the saver may not write", 0755, Saver, nullptr, "Cannot create category.dat: Permission denied"},
-        {"a file marked append-only", 0777, Saver, EntryFile, "Cannot replace entry.dat: it is marked append-only or immutable"},
+        {"a file marked append-only", 0777, Saver, EntryFile,
+         "Cannot replace entry.dat: it is marked append-only or immutable"},
         {"a folder marked append-only", 0777, Saver, ".",
          "Cannot replace category.dat: its folder is marked append-only or immutable"},
     };
@@ -113,5 +114,5 @@ TEST_F(RefusedSaves, WhatWouldStopARenameIsFoundBeforeTheCommit)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -99,8 +99,8 @@ protected:
     void FailAtEveryStep(bool originalsExist);
 
     std::string oldCats_ = CategoryBytes(1, "Old") + CategoryBytes(3, "Older");
-    std::string oldEnts_ = EntryBytes(1, "a", "a.example") + EntryBytes(1, "b", "b.example") +
-                           EntryBytes(3, "c", "c.example");
+    std::string oldEnts_ =
+        EntryBytes(1, "a", "a.example") + EntryBytes(1, "b", "b.example") + EntryBytes(3, "c", "c.example");
     std::string newCats_, newEnts_, newText_;
 };
 
@@ -332,7 +332,8 @@ TEST_F(SafeSave, OneLockForTheFilesWhicheverFolderLeadsToThem)
     WriteBytes("files/category.dat", oldCats_);
     WriteBytes("files/entry.dat", oldEnts_);
     WriteBytes("other/entry.dat", oldEnts_);
-    for (const char* folder : {"one", "two", "apart"}) fs::create_symlink("../files/category.dat", fs::path(folder) / CategoryFile);
+    for (const char* folder : {"one", "two", "apart"})
+        fs::create_symlink("../files/category.dat", fs::path(folder) / CategoryFile);
     for (const char* folder : {"one", "two"}) fs::create_symlink("../files/entry.dat", fs::path(folder) / EntryFile);
     fs::create_symlink("../other/entry.dat", "apart/entry.dat");
     const fs::path top = fs::current_path();
@@ -381,9 +382,8 @@ TEST_F(SafeSave, AFileWrittenWholeIsReplacedWholeOrNotAtAll)
 
     for (const FileOp failing : {FileOp::Create, FileOp::Write, FileOp::Flush, FileOp::Close, FileOp::Rename}) {
         SCOPED_TRACE(FileOpName(failing));
-        SetFileFaultHook([failing](FileOp op, const std::string& name) {
-            return op == failing && name == "menu.htm" ? ENOSPC : 0;
-        });
+        SetFileFaultHook(
+            [failing](FileOp op, const std::string& name) { return op == failing && name == "menu.htm" ? ENOSPC : 0; });
         try {
             WriteFileWhole("menu.htm", "new page");
             ADD_FAILURE() << "no error";
@@ -406,5 +406,5 @@ TEST_F(SafeSave, AFileWrittenWholeIsReplacedWholeOrNotAtAll)
     EXPECT_EQ(ReadBytes("pages/start.htm"), "new page");
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

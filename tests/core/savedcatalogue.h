@@ -66,4 +66,4 @@ inline int LoadedGeneration(int categories, int links)
     return CatalogueText() == loaded ? generation : -1;
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

@@ -157,8 +157,8 @@ TEST_F(SharedFolder, NothingIsWrittenThroughAnotherUsersLinkNorOverTheirFile)
 
 TEST_F(SharedFolder, EveryLinkOnTheWayIsLookedAt)
 {
-    const std::string others = "a symbolic link that belongs to another user (" + UserName(Nobody) +
-                               "), in a folder others may write";
+    const std::string others =
+        "a symbolic link that belongs to another user (" + UserName(Nobody) + "), in a folder others may write";
     // "drop" is a second shared folder; "mine" a folder of the user's own.
     ASSERT_EQ(::mkdir("drop", 01777), 0);
     ASSERT_EQ(::chmod("drop", 01777), 0);
@@ -210,7 +210,8 @@ TEST_F(SharedFolder, WhatAnotherUserLeftIsNotTakenForAnInterruptedSave)
     const std::string theirs = std::string(CategoryFile) + ".linkfold-" + std::to_string(EndedProcessId()) + ".new";
     WriteBytes(theirs, CategoryBytes(7, "Theirs"));
     WriteBytes(CommitFile, std::string("LINKFOLD COMMIT 1\n") + theirs + '\0' + CategoryFile + '\0' + "END\n");
-    for (const std::string& name : {theirs, std::string(CommitFile)}) ASSERT_EQ(::chown(name.c_str(), Nobody, Nobody), 0);
+    for (const std::string& name : {theirs, std::string(CommitFile)})
+        ASSERT_EQ(::chown(name.c_str(), Nobody, Nobody), 0);
 
     const LoadReport report = LoadCategories({});
     EXPECT_EQ(report.Unreadable, "linkfold.commit belongs to another user (" + UserName(Nobody) +
@@ -274,5 +275,5 @@ TEST_F(SharedFolder, APlacedLockNeverLetsTwoWritersIn)
     }
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

@@ -71,5 +71,5 @@ TEST(FixedTable, AnIndexOutsideTheSlotsThrows)
     EXPECT_NO_THROW(EntTable[MaxEnts]);
 }
 
-} // namespace
-} // namespace linkfold
+}  // namespace
+}  // namespace linkfold

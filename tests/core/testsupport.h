@@ -75,4 +75,4 @@ inline void WriteBytes(const std::string& path, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

@@ -26,7 +26,7 @@ protected:
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // refused with a message: fine
     }
     for (const bookmarks::BookmarkLink& link : file.Links)
-        if (link.Folder < bookmarks::OutsideAnyFolder || link.Folder >= int(file.Folders.size())) fuzz::Broken("link in no folder");
+        if (link.Folder < bookmarks::OutsideAnyFolder || link.Folder >= int(file.Folders.size()))
+            fuzz::Broken("link in no folder");
     for (std::size_t f = 0; f < file.Folders.size(); ++f)
         if (file.Folders[f].Parent >= int(f)) fuzz::Broken("a folder before its parent");
 

@@ -103,10 +103,10 @@ void CheckAddress(std::string_view href)
 
 void CheckPage(std::string_view page, int anchors, int rows)
 {
-    static constexpr std::string_view PageTags[] = {
-        "HTML", "/HTML", "HEAD", "/HEAD", "META", "TITLE", "/TITLE", "STYLE", "/STYLE", "BODY", "/BODY",
-        "TABLE", "/TABLE", "TR", "/TR", "TD", "/TD", "FONT", "/FONT", "/A", "BR", "HR",
-        "CENTER", "/CENTER", "I", "/I"};
+    static constexpr std::string_view PageTags[] = {"HTML",  "/HTML",  "HEAD",    "/HEAD", "META",  "TITLE",  "/TITLE",
+                                                    "STYLE", "/STYLE", "BODY",    "/BODY", "TABLE", "/TABLE", "TR",
+                                                    "/TR",   "TD",     "/TD",     "FONT",  "/FONT", "/A",     "BR",
+                                                    "HR",    "CENTER", "/CENTER", "I",     "/I"};
     int opened = 0, closed = 0, rowTags = 0, cellTags = 0;
     bool inStyle = false;
     std::size_t at = 0;
@@ -148,12 +148,12 @@ void CheckPage(std::string_view page, int anchors, int rows)
         at = gt + 1;
     }
     if (opened != closed) fuzz::Broken("link elements not all closed");
-    if (opened != anchors) fuzz::Broken("links on the page: " + std::to_string(opened) + ", expected " +
-                                        std::to_string(anchors));
+    if (opened != anchors)
+        fuzz::Broken("links on the page: " + std::to_string(opened) + ", expected " + std::to_string(anchors));
     if (rowTags != 2 * rows || cellTags != 8 * rows) fuzz::Broken("table shape does not match the plan");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -53,7 +53,7 @@ void LoadDataFiles()
     if (!CatalogueLoadedWhole()) fuzz::Broken("the data files did not load");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -28,4 +28,4 @@ void Broken(const std::string& what)
     std::abort();
 }
 
-} // namespace linkfold::fuzz
+}  // namespace linkfold::fuzz

@@ -12,4 +12,4 @@ void EnterScratchFolder();
 // Prints what broke and aborts, so libFuzzer keeps the input.
 [[noreturn]] void Broken(const std::string& what);
 
-} // namespace linkfold::fuzz
+}  // namespace linkfold::fuzz

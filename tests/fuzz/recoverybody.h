@@ -24,8 +24,8 @@ inline std::string RecoveryEntryFile()
 
 // The fingerprint (not judged by the target), the changes, the highest ID
 // handed out, the numbers of records, and the records.
-inline std::string RecoveryBody(std::int32_t changes, std::int32_t lastCatID, const std::vector<std::string>& categories,
-                                const std::vector<std::string>& entries)
+inline std::string RecoveryBody(std::int32_t changes, std::int32_t lastCatID,
+                                const std::vector<std::string>& categories, const std::vector<std::string>& entries)
 {
     std::string body(8, '\0');
     test::PutInt32(body, changes);
@@ -37,4 +37,4 @@ inline std::string RecoveryBody(std::int32_t changes, std::int32_t lastCatID, co
     return body;
 }
 
-} // namespace linkfold::fuzz
+}  // namespace linkfold::fuzz

@@ -26,7 +26,7 @@ void Put(const fs::path& folder, const std::string& name, const std::string& byt
     std::ofstream(folder / name, std::ios::binary) << bytes;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -23,5 +23,5 @@ TEST(AcceptedStatus, ReadsCodesAndRangesAndRefusesAnythingElse)
     EXPECT_FALSE(IsAccepted({}, 199));
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

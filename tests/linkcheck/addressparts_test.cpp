@@ -13,7 +13,8 @@ TEST(AddressParts, ReadsEveryPartOfAnAddress)
     };
     const Case cases[] = {
         {"http://a.example", {"http", "", "", "a.example", "80", "/", ""}},
-        {"HTTPS://Me:Secret@A.Example:8443/Path/x?q=1&r=2#part", {"https", "Me", "Secret", "a.example", "8443", "/Path/x", "q=1&r=2"}},
+        {"HTTPS://Me:Secret@A.Example:8443/Path/x?q=1&r=2#part",
+         {"https", "Me", "Secret", "a.example", "8443", "/Path/x", "q=1&r=2"}},
         {"https://a.example/?", {"https", "", "", "a.example", "443", "/", ""}},
         {"http://127.0.0.1:8080/ok", {"http", "", "", "127.0.0.1", "8080", "/ok", ""}},
         {"http://[::1]/", {"http", "", "", "[::1]", "80", "/", ""}},
@@ -33,5 +34,5 @@ TEST(AddressParts, ReadsEveryPartOfAnAddress)
         EXPECT_FALSE(PartsOf(notAnAddress).has_value()) << notAnAddress;
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

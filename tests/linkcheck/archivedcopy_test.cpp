@@ -139,5 +139,5 @@ TEST(ArchivedCopy, AFetchKeepsABoundedBodyOfTheLastAnswer)
               "the archive answered 503 Service Unavailable");
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

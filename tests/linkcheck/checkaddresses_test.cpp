@@ -64,9 +64,8 @@ TEST_F(CheckAddressesTest, StopsWhenToldAndSaysWhatWasNotChecked)
     std::atomic<int> reported{0};
     std::vector<CheckOutcome> outcomes;
     gate_.Close();
-    std::thread worker([&] {
-        outcomes = CheckAddresses(urls, limits, [&](int, std::size_t, const CheckOutcome&) { ++reported; });
-    });
+    std::thread worker(
+        [&] { outcomes = CheckAddresses(urls, limits, [&](int, std::size_t, const CheckOutcome&) { ++reported; }); });
     // Two are held by the server (the cap on one host), four wait their turn.
     EXPECT_TRUE(Eventually([&] { return reported == 1 && gate_.Inside() == 2; }));
     stop = true;
@@ -80,5 +79,5 @@ TEST_F(CheckAddressesTest, StopsWhenToldAndSaysWhatWasNotChecked)
     }
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

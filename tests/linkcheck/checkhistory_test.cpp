@@ -146,8 +146,8 @@ TEST(CheckHistoryText, AnyLineThatDoesNotParseRefusesTheWhole)
         {head + good.substr(0, good.size() - 1), "it does not end with a whole line"},
         {"linkfold-checks 2\n" + good, "its first line is not \"linkfold-checks 1\""},
         {head + good + "2026-12-01 - 0 http://b.test/\n", "line 3 does not parse"},
-        {head + "- - 1 http://b.test/\n", "line 2 does not parse"},                        // a count without its start
-        {head + "- 2026-12-01T09:30:00Z 0 http://b.test/\n", "line 2 does not parse"},     // a start without a count
+        {head + "- - 1 http://b.test/\n", "line 2 does not parse"},                     // a count without its start
+        {head + "- 2026-12-01T09:30:00Z 0 http://b.test/\n", "line 2 does not parse"},  // a start without a count
         {head + "- 2026-12-01T09:30:00Z 01 http://b.test/\n", "line 2 does not parse"},
         {head + "- 2026-12-01T09:30:00Z -1 http://b.test/\n", "line 2 does not parse"},
         {head + "- 2026-12-01T09:30:00Z 1000000 http://b.test/\n", "line 2 does not parse"},
@@ -228,9 +228,11 @@ TEST_F(CheckHistoryFile, AnUnreadableFileIsNamedAndSetAside)
     WriteBytes(HistoryFile, newer);
     const linkcheck::HistoryRead read = linkcheck::ReadHistoryFile();
     EXPECT_EQ(read.History, CheckHistory{});
-    EXPECT_EQ(read.Warning, "the check history " + WorkingFolderName() + "/linkfold.checks could not be read (line 2 "
-                            "does not parse); it was set aside as linkfold.checks.unreadable, and the check goes on "
-                            "without it.");
+    EXPECT_EQ(read.Warning,
+              "the check history " + WorkingFolderName() +
+                  "/linkfold.checks could not be read (line 2 "
+                  "does not parse); it was set aside as linkfold.checks.unreadable, and the check goes on "
+                  "without it.");
     EXPECT_FALSE(std::filesystem::exists(HistoryFile));
     EXPECT_EQ(ReadBytes(UnreadableHistoryFile), newer);
 
@@ -266,5 +268,5 @@ TEST_F(CheckHistoryFile, AnotherUsersFileInASharedFolderIsNotRead)
     EXPECT_EQ(ReadBytes(HistoryFile), theirs);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

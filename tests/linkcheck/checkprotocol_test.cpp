@@ -21,17 +21,17 @@ using F = CheckOutcome::Failure;
 // Addresses in many scripts, and the forms of host an address may have.
 const std::vector<std::string> Addresses = {
     "http://site.example/",
-    "https://bücher.example/straße?q=größe#teil",          // Latin with marks
-    "http://παράδειγμα.δοκιμή/σελίδα",                      // Greek
-    "http://пример.испытание/путь?ключ=значение",           // Cyrillic
-    "http://مثال.إختبار/صفحة",                              // Arabic, right to left
-    "http://דוגמה.טעסט/עמוד",                               // Hebrew
-    "http://उदाहरण.परीक्षा/पृष्ठ",                             // Devanagari
-    "http://例子.测试/路径/页面",                            // Chinese
-    "http://例え.テスト/パス",                               // Japanese
-    "http://실례.테스트/경로",                               // Korean
-    "http://ตัวอย่าง.ทดสอบ/หน้า",                           // Thai
-    "http://😀.example/🎉",                                  // beyond the BMP
+    "https://bücher.example/straße?q=größe#teil",  // Latin with marks
+    "http://παράδειγμα.δοκιμή/σελίδα",             // Greek
+    "http://пример.испытание/путь?ключ=значение",  // Cyrillic
+    "http://مثال.إختبار/صفحة",                     // Arabic, right to left
+    "http://דוגמה.טעסט/עמוד",                      // Hebrew
+    "http://उदाहरण.परीक्षा/पृष्ठ",                    // Devanagari
+    "http://例子.测试/路径/页面",                  // Chinese
+    "http://例え.テスト/パス",                     // Japanese
+    "http://실례.테스트/경로",                     // Korean
+    "http://ตัวอย่าง.ทดสอบ/หน้า",                     // Thai
+    "http://😀.example/🎉",                          // beyond the BMP
     "http://[::1]:8080/v6",
     "http://127.0.0.1:1/",
     "http://user:pa%20ss@site.example:8443/a%2Fb?x=1&y=\"2\"\\",
@@ -213,10 +213,12 @@ TEST(CheckProtocol, RefusesWhatIsNotOneOfItsMessages)
         changedRequest([](nlohmann::json& r) { r["limits"]["jobs"] = std::int64_t(1) << 40; }),
         changedRequest([](nlohmann::json& r) { r["limits"]["accept"] = {{200}}; }),
         changedRequest([](nlohmann::json& r) { r["limits"].erase("timeout_ms"); }),
-        changedRequest([](nlohmann::json& r) { r["names"] = {{{"name", "*"}, {"how", "guess"}, {"address", ""}, {"ports", {}}}}; }),
+        changedRequest([](nlohmann::json& r) {
+            r["names"] = {{{"name", "*"}, {"how", "guess"}, {"address", ""}, {"ports", {}}}};
+        }),
     };
     for (const std::string& line : requests) EXPECT_THROW(ReadRequest(line), ProtocolError) << line;
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

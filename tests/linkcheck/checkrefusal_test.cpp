@@ -104,5 +104,5 @@ TEST(CheckRefusal, TheSummaryCountsThemApart)
     EXPECT_EQ(SummaryText({3, 0, 3, 0, 0, true, 0}), "Checked 3 links: 3 fine, 0 not fine.");
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

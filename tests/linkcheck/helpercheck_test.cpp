@@ -30,21 +30,31 @@ void Answer(const httplib::Request& request, httplib::Response& response)
         response.status = status;
         if (!to.empty()) response.set_header("Location", to);
     };
-    if (path == "/ok") response.status = 200;
-    else if (path == "/head403") response.status = request.method == "HEAD" ? 403 : 200;
-    else if (path == "/moved") redirect(301, "https://" + host + path);
-    else if (path == "/temporary") redirect(302, "/ok");
-    else if (path == "/loop") redirect(302, "/loop");
+    if (path == "/ok")
+        response.status = 200;
+    else if (path == "/head403")
+        response.status = request.method == "HEAD" ? 403 : 200;
+    else if (path == "/moved")
+        redirect(301, "https://" + host + path);
+    else if (path == "/temporary")
+        redirect(302, "/ok");
+    else if (path == "/loop")
+        redirect(302, "/loop");
     else if (path.rfind("/chain/", 0) == 0) {
         const int left = std::stoi(path.substr(7));
-        if (left == 0) response.status = 200;
-        else redirect(302, "/chain/" + std::to_string(left - 1));
-    } else if (path == "/ftp") redirect(301, "ftp://files.test/x");
-    else if (path == "/nolocation") redirect(301, "");
+        if (left == 0)
+            response.status = 200;
+        else
+            redirect(302, "/chain/" + std::to_string(left - 1));
+    } else if (path == "/ftp")
+        redirect(301, "ftp://files.test/x");
+    else if (path == "/nolocation")
+        redirect(301, "");
     else if (path == "/busy") {
         response.status = 503;
         response.set_header("Retry-After", "0");
-    } else response.status = 404;
+    } else
+        response.status = 404;
 }
 
 // Answers written byte for byte, by path.
@@ -63,7 +73,8 @@ protected:
         InTempDir::SetUp();
         std::ofstream("trusted.pem") << trusted_.Pem();
         const auto pinned = [](const Site& plain, const Site& tls) {
-            return Resolution{Resolution::Kind::Address, "127.0.0.1",
+            return Resolution{Resolution::Kind::Address,
+                              "127.0.0.1",
                               {{"80", std::to_string(plain.Port())}, {"443", std::to_string(tls.Port())}}};
         };
         SetNameResolution({{"nowhere.test", {Resolution::Kind::Unresolvable, {}}},
@@ -155,14 +166,18 @@ TEST_F(HelperCheckTest, ComesToTheVerdictsOfTheCheckerInThisProcess)
     EXPECT_EQ(at(raw + "/latin1").Outcome.Reason, "Nicht gef\xfcnden");
     using F = CheckOutcome::Failure;
     const std::vector<std::pair<std::string, F>> kinds = {
-        {"http://site.test/loop", F::RedirectLoop},       {"http://site.test/chain/4", F::TooManyRedirects},
-        {"http://site.test/ftp", F::BadRedirect},         {"http://nowhere.test/", F::DoesNotResolve},
-        {urls[13], F::Refused},                           {"https://self.test/", F::Tls},
-        {raw + "/cut", F::CutOff},                        {raw + "/huge", F::HeaderTooLarge},
+        {"http://site.test/loop", F::RedirectLoop},
+        {"http://site.test/chain/4", F::TooManyRedirects},
+        {"http://site.test/ftp", F::BadRedirect},
+        {"http://nowhere.test/", F::DoesNotResolve},
+        {urls[13], F::Refused},
+        {"https://self.test/", F::Tls},
+        {raw + "/cut", F::CutOff},
+        {raw + "/huge", F::HeaderTooLarge},
         {raw + "/nothing", F::Closed},
     };
     for (const auto& [url, kind] : kinds) EXPECT_EQ(at(url).Outcome.What, kind) << url;
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

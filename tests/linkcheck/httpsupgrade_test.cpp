@@ -30,17 +30,17 @@ TEST(CheckUpgrade, TakesOnlyAPermanentMoveToTheSamePlaceOverHttpsThatEndedInSucc
         {"a.example/x", 301, "https://a.example/y", nullptr},
         {"a.example/x?q=1", 301, "https://a.example/x?q=2", nullptr},
         {"a.example/x?q=1", 301, "https://a.example/x", nullptr},
-        {"a.example:8080/x", 301, "https://a.example/x", nullptr},     // from another port
-        {"a.example/x", 301, "https://a.example:8443/x", nullptr},     // to another port
-        {"a.example/x", 301, "https://me@a.example/x", nullptr},       // a user added
-        {"a.example/x", 301, "https://me:pw@a.example/x", nullptr},    // credentials added
-        {"u:p@a.example/x", 301, "https://a.example/x", nullptr},      // credentials dropped
-        {"https://a.example/x", 301, "https://a.example/x", nullptr},  // already https
-        {"a.example/x", 301, "https://a.example/x", nullptr, 404},     // not there over https
-        {"a.example/x", 301, "https://a.example/x", nullptr, 204, false},  // certificate not checked
-        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 404},  // success to HEAD alone
-        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 0},    // no GET answered there
-        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 302},  // GET redirected on
+        {"a.example:8080/x", 301, "https://a.example/x", nullptr},                // from another port
+        {"a.example/x", 301, "https://a.example:8443/x", nullptr},                // to another port
+        {"a.example/x", 301, "https://me@a.example/x", nullptr},                  // a user added
+        {"a.example/x", 301, "https://me:pw@a.example/x", nullptr},               // credentials added
+        {"u:p@a.example/x", 301, "https://a.example/x", nullptr},                 // credentials dropped
+        {"https://a.example/x", 301, "https://a.example/x", nullptr},             // already https
+        {"a.example/x", 301, "https://a.example/x", nullptr, 404},                // not there over https
+        {"a.example/x", 301, "https://a.example/x", nullptr, 204, false},         // certificate not checked
+        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 404},     // success to HEAD alone
+        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 0},       // no GET answered there
+        {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 302},     // GET redirected on
         {"a.example/x", 301, "https://a.example/x", nullptr, 200, true, 200, 2},  // redirected on, to success
     };
     for (const UpgradeCase& c : cases) {
@@ -70,5 +70,5 @@ TEST(CheckUpgrade, TakesOnlyAPermanentMoveToTheSamePlaceOverHttpsThatEndedInSucc
     EXPECT_FALSE(HttpsUpgrade(target, accepted).has_value());
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

@@ -25,28 +25,45 @@ using F = CheckOutcome::Failure;
 TEST(AddressScope, SaysWhereAnAddressLies)
 {
     const std::pair<const char*, AddressScope> cases[] = {
-        {"93.184.216.34", AddressScope::Public},       {"198.51.100.1", AddressScope::Public},
-        {"100.63.255.255", AddressScope::Public},      {"172.32.0.1", AddressScope::Public},
-        {"10.1.2.3", AddressScope::Private},           {"172.16.0.1", AddressScope::Private},
-        {"172.31.255.255", AddressScope::Private},     {"192.168.1.1", AddressScope::Private},
-        {"100.64.0.1", AddressScope::Private},         {"127.0.0.1", AddressScope::Loopback},
-        {"127.255.0.9", AddressScope::Loopback},       {"0.0.0.0", AddressScope::Loopback},
-        {"169.254.169.254", AddressScope::LinkLocal},  {"::1", AddressScope::Loopback},
-        {"::", AddressScope::Loopback},                {"fe80::1", AddressScope::LinkLocal},
-        {"febf::1", AddressScope::LinkLocal},          {"fec0::1", AddressScope::Public},
-        {"fd00:ec2::254", AddressScope::Private},      {"fc00::1", AddressScope::Private},
-        {"2001:db8::1", AddressScope::Public},         {"::ffff:169.254.169.254", AddressScope::LinkLocal},
-        {"::ffff:10.0.0.1", AddressScope::Private},    {"not an address", AddressScope::Public},
+        {"93.184.216.34", AddressScope::Public},
+        {"198.51.100.1", AddressScope::Public},
+        {"100.63.255.255", AddressScope::Public},
+        {"172.32.0.1", AddressScope::Public},
+        {"10.1.2.3", AddressScope::Private},
+        {"172.16.0.1", AddressScope::Private},
+        {"172.31.255.255", AddressScope::Private},
+        {"192.168.1.1", AddressScope::Private},
+        {"100.64.0.1", AddressScope::Private},
+        {"127.0.0.1", AddressScope::Loopback},
+        {"127.255.0.9", AddressScope::Loopback},
+        {"0.0.0.0", AddressScope::Loopback},
+        {"169.254.169.254", AddressScope::LinkLocal},
+        {"::1", AddressScope::Loopback},
+        {"::", AddressScope::Loopback},
+        {"fe80::1", AddressScope::LinkLocal},
+        {"febf::1", AddressScope::LinkLocal},
+        {"fec0::1", AddressScope::Public},
+        {"fd00:ec2::254", AddressScope::Private},
+        {"fc00::1", AddressScope::Private},
+        {"2001:db8::1", AddressScope::Public},
+        {"::ffff:169.254.169.254", AddressScope::LinkLocal},
+        {"::ffff:10.0.0.1", AddressScope::Private},
+        {"not an address", AddressScope::Public},
     };
     for (const auto& [address, scope] : cases) EXPECT_EQ(ScopeOf(address), scope) << address;
 
     using S = AddressScope;
     const std::tuple<S, S, F> redirects[] = {
-        {S::Public, S::LinkLocal, F::RedirectToLinkLocal},   {S::Loopback, S::LinkLocal, F::RedirectToLinkLocal},
-        {S::LinkLocal, S::LinkLocal, F::RedirectToLinkLocal}, {S::Public, S::Private, F::RedirectPublicToPrivate},
-        {S::Public, S::Loopback, F::RedirectPublicToLoopback}, {S::Public, S::Public, F::None},
-        {S::Private, S::Private, F::None},                    {S::Private, S::Loopback, F::None},
-        {S::Loopback, S::Private, F::None},                   {S::Loopback, S::Public, F::None},
+        {S::Public, S::LinkLocal, F::RedirectToLinkLocal},
+        {S::Loopback, S::LinkLocal, F::RedirectToLinkLocal},
+        {S::LinkLocal, S::LinkLocal, F::RedirectToLinkLocal},
+        {S::Public, S::Private, F::RedirectPublicToPrivate},
+        {S::Public, S::Loopback, F::RedirectPublicToLoopback},
+        {S::Public, S::Public, F::None},
+        {S::Private, S::Private, F::None},
+        {S::Private, S::Loopback, F::None},
+        {S::Loopback, S::Private, F::None},
+        {S::Loopback, S::Public, F::None},
     };
     for (const auto& [from, to, refusal] : redirects)
         EXPECT_EQ(RedirectRefusal(from, to), refusal) << static_cast<int>(from) << " -> " << static_cast<int>(to);
@@ -95,7 +112,7 @@ TEST(InwardRedirect, IsNotFollowedAndNoRequestReachesItsAddress)
 {
     struct Case {
         const char* Url;
-        F Refusal;          // F::None: followed, and fine
+        F Refusal;            // F::None: followed, and fine
         const char* Refused;  // the address refused
         int Redirects;
         const char* Words;
@@ -175,5 +192,5 @@ TEST(InwardRedirect, IsNotFollowedAndNoRequestReachesItsAddress)
     EXPECT_EQ(connections, "0\t0\t0") << "connections to 169.254.169.254, 10.0.0.8 and 127.0.0.1:8081\n" << *seen;
 }
 
-} // namespace
-} // namespace linkfold::linkcheck
+}  // namespace
+}  // namespace linkfold::linkcheck

@@ -268,4 +268,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

@@ -49,4 +49,4 @@ private:
     int port_ = 0;
 };
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

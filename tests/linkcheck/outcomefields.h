@@ -13,8 +13,7 @@ inline auto FieldsOf(const linkcheck::CheckOutcome& o)
 {
     return std::tie(o.What, o.Status, o.Reason, o.Accepted, o.RetryAfter, o.Method, o.Detail, o.Tries, o.Redirects,
                     o.Permanent, o.FirstTarget, o.FirstStatus, o.FinalUrl, o.GetStatus, o.CertificatesChecked,
-                    o.Archive.Asked, o.Archive.Url, o.Archive.At, o.Archive.Note,
-                    o.Refusal);
+                    o.Archive.Asked, o.Archive.Url, o.Archive.At, o.Archive.Note, o.Refusal);
 }
 
 inline auto FieldsOf(const linkcheck::CheckLimits& l)
@@ -23,4 +22,4 @@ inline auto FieldsOf(const linkcheck::CheckLimits& l)
                     l.UserAgent, l.ArchiveUrl);
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

@@ -58,7 +58,8 @@ inline std::string SetUpLoopback(const std::vector<std::string>& addresses)
         ifreq alias{};
         const std::string name = "lo:" + std::to_string(i + 1);
         name.copy(alias.ifr_name, IFNAMSIZ - 1);
-        if (!SetAddress(alias.ifr_addr, addresses[i])) problem = "not an IPv4 address: " + addresses[i];
+        if (!SetAddress(alias.ifr_addr, addresses[i]))
+            problem = "not an IPv4 address: " + addresses[i];
         else if (::ioctl(fd, SIOCSIFADDR, &alias) != 0)
             problem = "adding " + addresses[i] + ": " + std::strerror(errno);
         else if (!SetAddress(alias.ifr_netmask, "255.255.255.255") || ::ioctl(fd, SIOCSIFNETMASK, &alias) != 0)
@@ -78,7 +79,7 @@ inline void WriteAll(int fd, const std::string& text)
     }
 }
 
-} // namespace privatenetwork
+}  // namespace privatenetwork
 
 // Runs body in a child process inside a private network with these extra
 // IPv4 addresses on its loopback device, and gives back what body returned.
@@ -106,7 +107,8 @@ inline std::optional<std::string> InPrivateNetwork(const std::vector<std::string
             const bool failedBefore = ::testing::Test::HasFailure();
             reply = "R";
             reply.append(body());
-            if (!failedBefore && ::testing::Test::HasFailure()) reply.append("\n(a check failed inside the private network)");
+            if (!failedBefore && ::testing::Test::HasFailure())
+                reply.append("\n(a check failed inside the private network)");
         }
         privatenetwork::WriteAll(channel[1], reply);
         ::_exit(0);  // nothing of the parent's (its tests, its exit handlers) runs twice
@@ -125,16 +127,19 @@ inline std::optional<std::string> InPrivateNetwork(const std::vector<std::string
         if (::poll(&ready, 1, 1000) <= 0) continue;
         char buffer[4096];
         const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n <= 0) ended = true;
-        else reply.append(buffer, static_cast<std::size_t>(n));
+        if (n <= 0)
+            ended = true;
+        else
+            reply.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(channel[0]);
     if (!ended) ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!ended || reply.empty()) {
-        ADD_FAILURE() << (ended ? "the private network's process ended without a word" : "the private network's "
-                                                                                         "process took over two minutes");
+        ADD_FAILURE() << (ended ? "the private network's process ended without a word"
+                                : "the private network's "
+                                  "process took over two minutes");
         return std::nullopt;
     }
     if (reply[0] == 'S') {
@@ -144,4 +149,4 @@ inline std::optional<std::string> InPrivateNetwork(const std::vector<std::string
     return reply.substr(1);
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

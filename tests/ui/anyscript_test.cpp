@@ -28,15 +28,18 @@ const Typed TypedTexts[] = {
     {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
      "\xCE\x95\xCE\xB9\xCE\xB4\xCE\xAE\xCF\x83\xCE\xB5\xCE\xB9\xCF\x82",
      "el.wikipedia.org/wiki/\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"},
-    {"\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 miasto", "Urz\xC4\x85\x64 Miasta \xC5\x81odzi",
-     "uml.lodz.pl/"},
+    {"\xC5\x81\xC3\xB3\x64\xC5\xBA \xE2\x80\x93 miasto", "Urz\xC4\x85\x64 Miasta \xC5\x81odzi", "uml.lodz.pl/"},
     {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE8\xBE\x9E\xE6\x9B\xB8",
      "jisho.org/search/\xE6\x97\xA5\xE6\x9C\xAC"},
     {"\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A", "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7", "ar.example/"},
     {"Cool stuff \xF0\x9F\x99\x82", "\xF0\x9F\x99\x82\xF0\x9F\x99\x82\xF0\x9F\x99\x82\xF0\x9F\x99\x82\xF0\x9F\x99\x82",
      "emoji.example/\xF0\x9F\x99\x82"},
     {"AT&T", "&#65; typed, & kept", "example.com/?a=1&b=2&#38;c"},
-    {"Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC", "\xC3\x9C" "ber", "b\xC3\xBC" "cher.example/"},
+    {"Caf\xC3\xA9 cr\xC3\xA8me \xE2\x82\xAC",
+     "\xC3\x9C"
+     "ber",
+     "b\xC3\xBC"
+     "cher.example/"},
     {std::string(43, 'a') + "\xD0\xAF", std::string(41, 'b') + "\xF0\x9F\x99\x82",
      std::string(246, 'c') + "\xF0\x9F\x99\x82"},
 };
@@ -110,8 +113,7 @@ TEST_F(AnyScriptTest, TextsBeyondTheirBytesAreRefusedNamingTheCharactersThatFit)
         return out;
     };
     const QString nameTail = " (names take at most 50 bytes; characters outside Western European take several).";
-    const QString urlTail =
-        " (addresses take at most 255 bytes; characters outside Western European take several).";
+    const QString urlTail = " (addresses take at most 255 bytes; characters outside Western European take several).";
     struct Case {
         const char* what;
         bool category;  // the category dialog, else the link dialog
@@ -219,5 +221,5 @@ TEST_F(AnyScriptTest, BothListsSortNamesInEveryScriptAsTheirCharacters)
     EXPECT_EQ(ItemTexts(*window->lstEntry), expected);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -56,8 +56,9 @@ TEST_F(BrowserTest, BeforeBuildMenuItSaysSoAndOpensNothing)
         window->Button3->click();
         EXPECT_TRUE(browser.Opened().empty());
         ASSERT_EQ(Shown(MessageKind::Plain).size(), 1u);
-        EXPECT_EQ(Shown(MessageKind::Plain)[0].Text,
-                  "The page menu.htm has not been built yet.\r\rPress \"Build Menu\" to build it, then \"Browser\" to open it.");
+        EXPECT_EQ(
+            Shown(MessageKind::Plain)[0].Text,
+            "The page menu.htm has not been built yet.\r\rPress \"Build Menu\" to build it, then \"Browser\" to open it.");
         EXPECT_EQ(FilesHere(), before);
     }
 }
@@ -70,8 +71,9 @@ TEST_F(BrowserTest, ABrowserThatCannotBeStartedIsReported)
     window->Button3->click();
     ASSERT_EQ(Shown(MessageKind::Error).size(), 1u);
     EXPECT_EQ(Shown(MessageKind::Error)[0].Text.toStdString(),
-              "No web browser could be started to open " + (std::filesystem::current_path() / "menu.htm").string() + ".");
+              "No web browser could be started to open " + (std::filesystem::current_path() / "menu.htm").string() +
+                  ".");
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

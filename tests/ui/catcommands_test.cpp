@@ -61,7 +61,7 @@ TEST_F(CategoryCommandsTest, NewSelectsTheNewCategoryWhereverItSorts)
         {"Alpha", {"Alpha", "Beta", "Delta"}, 0},
         {"Charlie", {"Beta", "Charlie", "Delta"}, 1},
         {"zulu", {"Beta", "Delta", "zulu"}, 2},
-        {"Beta", {"Beta", "Beta", "Delta"}, 1},  // the later of two equal names
+        {"Beta", {"Beta", "Beta", "Delta"}, 1},        // the later of two equal names
         {"  Gamma", {"  Gamma", "Beta", "Delta"}, 0},  // spaces before a name are kept and sort first
     };
     for (const auto& c : cases) {
@@ -279,7 +279,12 @@ TEST_F(CategoryCommandsTest, DeleteRemovesTheSelectedCategoryAndMarksItsLinks)
     } cases[] = {
         {"the only one", {{1, "Solo"}}, 0, "Solo", {}, {}, {}},
         {"one in the middle", {{1, "A"}, {2, "B"}, {3, "C"}}, 1, "B", {"A", "C"}, {1, 3}, {"a1", "a2"}},
-        {"the later of two equal names", {{1, "Same"}, {2, "Same"}, {3, "Z"}}, 1, "Same", {"Same", "Z"}, {1, 3},
+        {"the later of two equal names",
+         {{1, "Same"}, {2, "Same"}, {3, "Z"}},
+         1,
+         "Same",
+         {"Same", "Z"},
+         {1, 3},
          {"a1", "a2"}},
         {"the first", {{1, "A"}, {2, "B"}}, 0, "A", {"B"}, {2}, {"b1"}},
     };
@@ -349,10 +354,10 @@ TEST_F(CategoryCommandsTest, NamesInAnyScriptAreStoredAndOnlyInvisibleOnesWithou
     } cases[] = {
         {QString::fromUtf8("\xe2\x82\xac uro"), "\x80 uro", nullptr},  // the euro sign is in the set
         {QString::fromUtf8("Caf\xc3\xa9"), "Caf\xe9", nullptr},
-        {QString::fromUtf8("Greek \xce\xa9"), "Greek &#937;", nullptr},                   // omega
+        {QString::fromUtf8("Greek \xce\xa9"), "Greek &#937;", nullptr},                 // omega
         {QString::fromUtf8("Smile \xf0\x9f\x98\x80 x"), "Smile &#128512; x", nullptr},  // outside the 16-bit range
-        {QStringLiteral("NEL ") + QChar(char16_t(0x85)) + "x", nullptr, "0085"},          // a control character
-        {QStringLiteral("half ") + QChar(char16_t(0xD83D)), nullptr, "D83D"},             // half a surrogate pair
+        {QStringLiteral("NEL ") + QChar(char16_t(0x85)) + "x", nullptr, "0085"},        // a control character
+        {QStringLiteral("half ") + QChar(char16_t(0xD83D)), nullptr, "D83D"},           // half a surrogate pair
     };
     for (const auto& c : cases) {
         messages.Forget();
@@ -417,5 +422,5 @@ TEST_F(CategoryCommandsTest, ANewCategoryTakesAnIDAboveEveryIDInTheDataFiles)
     EXPECT_EQ(CheckInvariants(), "");
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

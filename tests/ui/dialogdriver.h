@@ -134,4 +134,4 @@ inline void AnswerNextBox(const std::function<void(QMessageBox&)>& answer, QStri
     });
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

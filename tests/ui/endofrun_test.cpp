@@ -232,8 +232,7 @@ protected:
             EXPECT_TRUE(DataFilesUntouched());
             std::optional<ShownMessage> question = NewStart(1);
             ASSERT_TRUE(question);
-            EXPECT_EQ(question->Text,
-                      "Linkfold did not close properly last time. Restore the 3 changes made then?");
+            EXPECT_EQ(question->Text, "Linkfold did not close properly last time. Restore the 3 changes made then?");
             EXPECT_EQ(CatalogueShown(), changed);
             EXPECT_TRUE(DataFilesUntouched());  // unsaved work until the next Exit
 
@@ -312,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"SIGTERM_without_Save_File", SIGTERM, false, true, Outcome::Dropped},
                       EndCase{"SIGHUP_after_a_cut_off_load", SIGHUP, true, false, Outcome::Offered},
                       EndCase{"SIGTERM_with_a_dialog_open", SIGTERM, false, false, Outcome::Saved, true},
-                      EndCase{"SIGTERM_with_a_dialog_open_after_a_cut_off_load", SIGTERM, true, false,
-                              Outcome::Offered, true},
+                      EndCase{"SIGTERM_with_a_dialog_open_after_a_cut_off_load", SIGTERM, true, false, Outcome::Offered,
+                              true},
                       EndCase{"lost_display", 0, false, false, Outcome::Offered}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
@@ -362,13 +361,13 @@ TEST_F(RealProgramTest, ALostDisplayEndsLinkfoldWithTheStatusItsManualNames)
     ASSERT_TRUE(display.End());
     const std::optional<int> status = program.Ended();
     ASSERT_TRUE(status) << ReadBytes("linkfold.log");
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == DisplayLostStatus)
-        << Described(*status) << "\n" << ReadBytes("linkfold.log");
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == DisplayLostStatus) << Described(*status) << "\n"
+                                                                                 << ReadBytes("linkfold.log");
     const std::optional<RecoveryRecord> record = Recorded();
     ASSERT_TRUE(record);
     EXPECT_EQ(record->Changes, 2);
     EXPECT_EQ(ReadBytes(CategoryFile) + ReadBytes(EntryFile), before);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

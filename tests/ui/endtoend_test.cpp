@@ -39,9 +39,12 @@ TEST_F(EndToEndTest, ACatalogueMadeInTheWindowComesBackInTheNextRun)
         const char* name;
         const char* url;
     } links[] = {
-        {1, "Daily", "daily.example"},           {1, "Weekly", "weekly.example/issue?n=1&x=2"},
-        {1, "Gone", "gone.example"},             {3, "Editor", "editor.example"},
-        {0, "Caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9.example"}, {2, "Scrap", "scrap.example"},
+        {1, "Daily", "daily.example"},
+        {1, "Weekly", "weekly.example/issue?n=1&x=2"},
+        {1, "Gone", "gone.example"},
+        {3, "Editor", "editor.example"},
+        {0, "Caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9.example"},
+        {2, "Scrap", "scrap.example"},
     };
     for (const auto& l : links) {
         ClickItem(window->lstCategory, l.row);
@@ -89,5 +92,5 @@ TEST_F(EndToEndTest, ACatalogueMadeInTheWindowComesBackInTheNextRun)
     EXPECT_EQ(ReadBytes("menu.htm"), page);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

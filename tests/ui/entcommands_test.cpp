@@ -33,8 +33,8 @@ TEST_F(EntryCommandsTest, TheDialogIsLaidOutAsDesigned)
         const char* name;
         QRect geometry;
     } controls[] = {{d.Label1, "Label1", {16, 16, 31, 13}}, {d.Label2, "Label2", {16, 48, 22, 13}},
-                    {d.edtEnt, "edtEnt", {48, 8, 313, 21}},  {d.edtURL, "edtURL", {48, 40, 433, 21}},
-                    {d.btnOK, "btnOK", {167, 72, 75, 25}},   {d.btnCancel, "btnCancel", {247, 72, 75, 25}}};
+                    {d.edtEnt, "edtEnt", {48, 8, 313, 21}}, {d.edtURL, "edtURL", {48, 40, 433, 21}},
+                    {d.btnOK, "btnOK", {167, 72, 75, 25}},  {d.btnCancel, "btnCancel", {247, 72, 75, 25}}};
     for (const auto& c : controls) {
         EXPECT_EQ(c.control->objectName(), c.name);
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.name;
@@ -104,7 +104,11 @@ TEST_F(EntryCommandsTest, TheDialogChecksNameThenAddressThenCharacters)
         {"n", "example.org/\xc2\x85", "The URL cannot hold the invisible character U+0085", "edtURL"},
         {"\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9", "example.org",
          "The entry name is too long: only its first 8 characters fit", "edtEnt"},
-        {"Caf\xc3\xa9 \xe2\x82\xac", "b\xc3\xbc" "cher.example/\xe2\x82\xac", {}, nullptr},
+        {"Caf\xc3\xa9 \xe2\x82\xac",
+         "b\xc3\xbc"
+         "cher.example/\xe2\x82\xac",
+         {},
+         nullptr},
     };
     for (const auto& c : cases) {
         messages.Forget();
@@ -126,7 +130,8 @@ TEST_F(EntryCommandsTest, TheDialogChecksNameThenAddressThenCharacters)
         EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::Error);
         EXPECT_TRUE(messages.Shown()[0].Text.startsWith(c.refusal)) << messages.Shown()[0].Text.toStdString();
     }
-    EXPECT_EQ(EntTable[EntCount].URL.View(), "b\xfc" "cher.example/\x80");
+    EXPECT_EQ(EntTable[EntCount].URL.View(), "b\xfc"
+                                             "cher.example/\x80");
     EXPECT_EQ(CheckInvariants(), "");
 }
 
@@ -324,8 +329,7 @@ TEST_F(EntryCommandsTest, ADeletedLinkStaysInTheTableUntilTheNextStart)
 
     window->btnExit->click();
     EXPECT_EQ(ReadBytes("Debug.txt"), "Art - 1\r\nNews - 2\r\na2 - 1\r\nn1 - 2\r\na1 - 1\r\na1 - 1\r\n");
-    EXPECT_EQ(ReadBytes("entry.dat"), EntryBytes(1, "a2", "example.org/a2") +
-                                          EntryBytes(2, "n1", "example.org/n1") +
+    EXPECT_EQ(ReadBytes("entry.dat"), EntryBytes(1, "a2", "example.org/a2") + EntryBytes(2, "n1", "example.org/n1") +
                                           EntryBytes(1, "a1", "again.example"));
 }
 
@@ -367,5 +371,5 @@ TEST_F(EntryCommandsTest, NameAndAddressAreCutToTheirLengthsAsTheyAreTyped)
     EXPECT_EQ(EntTable[EntCount].URL.View(), std::string(255, 'u'));
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

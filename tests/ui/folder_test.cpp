@@ -97,8 +97,7 @@ TEST_F(FolderTest, AGivenFolderIsEnteredAndCreatedWhenMissing)
     fs::current_path(start);
     WriteBytes("plain-file", "x");
     EXPECT_EQ(EnterDataFolder("plain-file"), "Cannot open the folder plain-file: it is a file, not a folder.");
-    EXPECT_EQ(EnterDataFolder("plain-file/below"),
-              "Cannot create the folder plain-file/below: Not a directory.");
+    EXPECT_EQ(EnterDataFolder("plain-file/below"), "Cannot create the folder plain-file/below: Not a directory.");
     EXPECT_EQ(fs::current_path(), start);
 }
 
@@ -132,5 +131,5 @@ TEST(WindowCommandLineTest, OneFolderOrOneQuestion)
     }
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -126,5 +126,5 @@ TEST_F(FormTest, TheFormIsPlacedAsDesigned)
     EXPECT_EQ(outer, QSize(300, 120));
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

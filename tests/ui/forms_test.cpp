@@ -99,5 +99,5 @@ TEST_F(FormsTest, AReferencedDialogIsUsedAndLeftAlone)
     frmCat = nullptr;
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -134,9 +134,8 @@ TEST_F(KeptColorsTest, ADamagedFileIsNamedAndWhatItHoldsReadablyIsUsed)
 TEST_F(KeptColorsTest, AFileThatCannotBeWrittenIsReportedAndTheRunKeepsTheColours)
 {
     Start();
-    SetFileFaultHook([](FileOp op, const std::string& name) {
-        return op == FileOp::Create && name == SettingsFile ? ENOSPC : 0;
-    });
+    SetFileFaultHook(
+        [](FileOp op, const std::string& name) { return op == FileOp::Create && name == SettingsFile ? ENOSPC : 0; });
     ChooseColors(&TfrmOptions::shpRed, &TfrmOptions::shGreen, &TfrmOptions::shpWhite);
     ASSERT_EQ(messages.Shown().size(), 1u);
     EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::ErrorReport);
@@ -149,5 +148,5 @@ TEST_F(KeptColorsTest, AFileThatCannotBeWrittenIsReportedAndTheRunKeepsTheColour
     EXPECT_EQ(LabelTextColor(window->lblColor2), clWhite);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

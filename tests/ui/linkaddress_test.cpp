@@ -40,7 +40,8 @@ TEST_F(LinkAddressTest, TheDialogKeepsWebAddressesWholeAndRefusesOthers)
         {" Http://host/ ", nullptr, typedHttp},
         {"a.com/?u=hTTp://b", "a.com/?u=hTTp://b", {}},
         {"https://archive.example/web/20200102030405/http://example.org/",
-         "https://archive.example/web/20200102030405/http://example.org/", {}},
+         "https://archive.example/web/20200102030405/http://example.org/",
+         {}},
         {" archive.example/web/2020/HTTP://example.org/", "archive.example/web/2020/HTTP://example.org/", {}},
         // Other schemes.
         {"ftp://files.example/", nullptr, notWeb},
@@ -129,5 +130,5 @@ TEST_F(LinkAddressTest, RestingOnALinkShowsTheWholeAddressThePageOpens)
     QToolTip::hideText();
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -44,7 +44,10 @@ std::string Numbered(std::string prefix, int n)
 }
 
 // "host:port" of a loopback socket, as a link stores it.
-std::string At(const std::string& host, const LoopbackSocket& socket) { return host + ":" + std::to_string(socket.Port()); }
+std::string At(const std::string& host, const LoopbackSocket& socket)
+{
+    return host + ":" + std::to_string(socket.Port());
+}
 
 // Threads of this process now.
 int ThreadCount()
@@ -106,8 +109,8 @@ protected:
         QTreeWidget* list = Dialog().lstResults;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             const QTreeWidgetItem* row = list->topLevelItem(i);
-            lines.push_back((row->text(0) + " / " + row->text(1) + " - " + row->text(2) + ": " + row->text(3))
-                                .toStdString());
+            lines.push_back(
+                (row->text(0) + " / " + row->text(1) + " - " + row->text(2) + ": " + row->text(3)).toStdString());
         }
         std::sort(lines.begin(), lines.end());
         return lines;
@@ -134,7 +137,8 @@ protected:
     {
         std::map<std::string, std::string> addresses;
         for (std::int32_t e = 1; e <= EntCount; ++e)
-            if (!EntTable[e].Deleted) addresses[std::string(EntTable[e].Name.View())] = std::string(EntTable[e].URL.View());
+            if (!EntTable[e].Deleted)
+                addresses[std::string(EntTable[e].Name.View())] = std::string(EntTable[e].URL.View());
         return addresses;
     }
 
@@ -180,10 +184,12 @@ TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
     LoopbackSocket silent(true), closed(false);
     closed.Close();
     const std::string at = site.At("site.test");
-    WriteCatalogue({{"Web", {"Fine " + at + "/ok", "Moved " + at + "/moved", "Elsewhere " + at + "/elsewhere",
-                             "Slow " + At("slow.test", silent) + "/"}},
-                    {"Old", {"Gone " + at + "/missing", "Nowhere nowhere.test/page",
-                             "Refused " + At("site.test", closed) + "/"}}});
+    WriteCatalogue(
+        {{"Web",
+          {"Fine " + at + "/ok", "Moved " + at + "/moved", "Elsewhere " + at + "/elsewhere",
+           "Slow " + At("slow.test", silent) + "/"}},
+         {"Old",
+          {"Gone " + at + "/missing", "Nowhere nowhere.test/page", "Refused " + At("site.test", closed) + "/"}}});
     // The command line first: its load takes the tables, the window's start loads them again.
     const CommandLineReport report = ReportOfCommandLine({"check", "--timeout", "2"});
     ASSERT_EQ(report.NotFine.size(), 5u) << report.Summary;
@@ -207,10 +213,12 @@ TEST_F(VerifyTest, ReportsEveryLinkThatIsNotFineInTheCommandLinesWords)
     EXPECT_FALSE(Dialog().btnStop->isEnabled());
     // Not only the same as the command line, but what happened.
     for (const std::string& line :
-         Lines{"Old / Gone - " + url + "/missing: 404 Not Found", "Old / Nowhere - http://nowhere.test/page: the name does not resolve",
-          "Old / Refused - http://" + At("site.test", closed) + "/: the connection was refused",
-          "Web / Moved - " + url + "/moved: moved permanently to https://site.test/moved: the connection was refused",
-          "Web / Slow - http://" + At("slow.test", silent) + "/: no answer within 2 s (tried 2 times)"})
+         Lines{"Old / Gone - " + url + "/missing: 404 Not Found",
+               "Old / Nowhere - http://nowhere.test/page: the name does not resolve",
+               "Old / Refused - http://" + At("site.test", closed) + "/: the connection was refused",
+               "Web / Moved - " + url +
+                   "/moved: moved permanently to https://site.test/moved: the connection was refused",
+               "Web / Slow - http://" + At("slow.test", silent) + "/: no answer within 2 s (tried 2 times)"})
         EXPECT_NE(std::find(report.NotFine.begin(), report.NotFine.end(), line), report.NotFine.end()) << line;
     const Lines agents = site.UserAgents();
     ASSERT_FALSE(agents.empty());
@@ -283,7 +291,8 @@ TEST_F(VerifyTest, WithoutAnyNameResolvingTheCheckEndsWithEveryLinkReported)
     VerifyToTheEnd();
     const Lines results = Results();
     EXPECT_EQ(results.size(), 40u);
-    for (const std::string& line : results) EXPECT_NE(line.find(": the name does not resolve"), std::string::npos) << line;
+    for (const std::string& line : results)
+        EXPECT_NE(line.find(": the name does not resolve"), std::string::npos) << line;
     EXPECT_EQ(Dialog().lblStatus->text(), "Checked 40 links: 0 fine, 40 not fine.");
 }
 
@@ -293,7 +302,8 @@ protected:
     void StartOnSilentLinks()
     {
         Lines links;
-        for (int i = 0; i < 40; ++i) links.push_back(Numbered("L", i) + " " + At(Numbered("h", i) + ".test", silent) + "/");
+        for (int i = 0; i < 40; ++i)
+            links.push_back(Numbered("L", i) + " " + At(Numbered("h", i) + ".test", silent) + "/");
         WriteCatalogue({{"Web", links}});
         WindowCheckLimits().TimeoutMs = 600000;
         Start();
@@ -358,10 +368,11 @@ protected:
     void SetUp() override
     {
         VerifyTest::SetUp();
-        linkcheck::NameRules names = LoopbackNames({{"80", std::to_string(site.Port())},
-                                                    {"443", std::to_string(tlsSite_.Port())}});
+        linkcheck::NameRules names =
+            LoopbackNames({{"80", std::to_string(site.Port())}, {"443", std::to_string(tlsSite_.Port())}});
         names.insert(names.begin(), {"closed.test",
-                                     {linkcheck::Resolution::Kind::Address, "127.0.0.1",
+                                     {linkcheck::Resolution::Kind::Address,
+                                      "127.0.0.1",
                                       {{"80", std::to_string(site.Port())}, {"443", std::to_string(refusingPort_)}}}});
         linkcheck::SetNameResolution(names);
         WriteBytes("trusted.pem", certificate_.Pem());
@@ -383,10 +394,11 @@ protected:
 
 TEST_F(HttpsOfferTest, ChangesOnlyTheVerifiedLinksStillAsCheckedAndSavesNothingBeforeExit)
 {
-    WriteCatalogue({{"Web", {"Moved site.test/moved", "Moved308 site.test/moved308", "Edited site.test/moved-edited",
-                             "Gone site.test/moved-gone", "Closed closed.test/moved", "Elsewhere site.test/elsewhere",
-                             "Brief site.test/brief", "Fine site.test/ok", "HeadOnly site.test/moved-headonly",
-                             "Away site.test/moved-away"}}});
+    WriteCatalogue({{"Web",
+                     {"Moved site.test/moved", "Moved308 site.test/moved308", "Edited site.test/moved-edited",
+                      "Gone site.test/moved-gone", "Closed closed.test/moved", "Elsewhere site.test/elsewhere",
+                      "Brief site.test/brief", "Fine site.test/ok", "HeadOnly site.test/moved-headonly",
+                      "Away site.test/moved-away"}}});
     const std::string filesBefore = ReadBytes("category.dat") + ReadBytes("entry.dat");
     Start();
     VerifyToTheEnd();
@@ -469,7 +481,6 @@ TEST_F(VerifyTest, VerifyIsEnabledWhileSomeCategoryHoldsALink)
     EXPECT_TRUE(window->Button1->isEnabled());
 }
 
-
 // Helper programs the test writes: shell scripts that speak the protocol, or
 // fail to. The catalogue holds two links and a third added in the window,
 // not saved.
@@ -501,7 +512,8 @@ protected:
     static std::string Say(const std::string& line)
     {
         std::string quoted;
-        for (const char c : line.substr(0, line.size() - 1)) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        for (const char c : line.substr(0, line.size() - 1))
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return "printf '%s\\n' '" + quoted + "'";
     }
     static std::string NotFound(std::size_t index)
@@ -544,11 +556,13 @@ TEST_F(FakeHelperTest, ShowsEachResultAsItComesAndSendsTheLinksAsTheWindowHasThe
     moved.FirstStatus = 301;
     moved.FirstTarget = moved.FinalUrl = "https://site.test/ok";
     UseHelper("streaming", "read request\n"
-                           "printf '%s\\n' \"$request\" > '" + Here("request") + "'\n" +
-                           NotFound(0) + "\n"
-                           "while [ ! -e '" + Here("go") + "' ]; do sleep 0.02; done\n" +
-                           NotFound(1) + "\n" + Say(linkcheck::CheckedLine({2, moved, "https://site.test/ok"})) + "\n" +
-                           Say(linkcheck::EndLine()));
+                           "printf '%s\\n' \"$request\" > '" +
+                               Here("request") + "'\n" + NotFound(0) +
+                               "\n"
+                               "while [ ! -e '" +
+                               Here("go") + "' ]; do sleep 0.02; done\n" + NotFound(1) + "\n" +
+                               Say(linkcheck::CheckedLine({2, moved, "https://site.test/ok"})) + "\n" +
+                               Say(linkcheck::EndLine()));
     window->Button1->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog().lstResults->topLevelItemCount() == 1; }, 60000));
     // One result is in while the helper holds back the others.
@@ -574,7 +588,8 @@ TEST_F(FakeHelperTest, ShowsEachResultAsItComesAndSendsTheLinksAsTheWindowHasThe
     EXPECT_TRUE(Dialog().btnHttps->isVisible());
     EXPECT_EQ(Dialog().btnHttps->text(), "Use https for 1 link");
     Dialog().btnHttps->click();
-    EXPECT_EQ(Dialog().lblStatus->text(), "1 link now uses https: \"Build Menu\" puts it on the page, \"Exit\" saves it.");
+    EXPECT_EQ(Dialog().lblStatus->text(),
+              "1 link now uses https: \"Build Menu\" puts it on the page, \"Exit\" saves it.");
 }
 
 // A link the site would not let the check see is listed apart, under its
@@ -590,8 +605,8 @@ TEST_F(FakeHelperTest, ListsTheLinksThatCouldNotBeCheckedApart)
     fine.Status = 200;
     fine.Reason = "OK";
     fine.Accepted = true;
-    UseHelper("refusing", "read request\n" + NotFound(0) + "\n" + Say(linkcheck::CheckedLine({1, refused, ""})) +
-                              "\n" + Say(linkcheck::CheckedLine({2, fine, ""})) + "\n" + Say(linkcheck::EndLine()));
+    UseHelper("refusing", "read request\n" + NotFound(0) + "\n" + Say(linkcheck::CheckedLine({1, refused, ""})) + "\n" +
+                              Say(linkcheck::CheckedLine({2, fine, ""})) + "\n" + Say(linkcheck::EndLine()));
     window->Button1->click();
     WaitForTheEnd();
     const std::string url = "http://" + site.At("site.test");
@@ -634,16 +649,21 @@ TEST_F(FakeHelperTest, AHelperThatBreaksOrIsMissingEndsTheCheckWithAMessage)
         std::string status;
     } cases[] = {
         {"crashes", "read request\n" + NotFound(0) + "\nulimit -c 0\nkill -SEGV $$", 10000,
-         "The check broke off: " + helper + " crashed after 1 of 3 links (SIGSEGV). Checked 1 of 3 links: 0 fine, 1 not fine."},
+         "The check broke off: " + helper +
+             " crashed after 1 of 3 links (SIGSEGV). Checked 1 of 3 links: 0 fine, 1 not fine."},
         {"killed", "read request\n" + NotFound(0) + "\nkill -KILL $$", 10000,
-         "The check broke off: " + helper + " was killed after 1 of 3 links (SIGKILL). Checked 1 of 3 links: 0 fine, 1 not fine."},
+         "The check broke off: " + helper +
+             " was killed after 1 of 3 links (SIGKILL). Checked 1 of 3 links: 0 fine, 1 not fine."},
         {"hangs", "read request\nexec sleep 600", 300,
-         "The check could not run: " + helper + " said nothing for 2 s, longer than the check's time limits allow, and was stopped."},
+         "The check could not run: " + helper +
+             " said nothing for 2 s, longer than the check's time limits allow, and was stopped."},
         {"garbage", "read request\necho 'Hello, World!'\nexec sleep 600", 10000,
-         "The check could not run: " + helper + " wrote something that is not a check result (not JSON): \"Hello, World!\"."},
+         "The check could not run: " + helper +
+             " wrote something that is not a check result (not JSON): \"Hello, World!\"."},
         {"fails", "echo 'error while loading shared libraries: libcurl.so.4' >&2\nexit 127", 10000,
-         "The check could not run: " + helper + " ended with status 127 after 0 of 3 links: error while loading shared "
-         "libraries: libcurl.so.4."},
+         "The check could not run: " + helper +
+             " ended with status 127 after 0 of 3 links: error while loading shared "
+             "libraries: libcurl.so.4."},
         {"missing", "", 10000,
          "The check could not run: " + helper + " is missing (looked for " + Here("missing") + ")."},
     };
@@ -680,8 +700,8 @@ TEST_F(FakeHelperTest, StopEndsAHelperThatIgnoresTheRequestToEnd)
     ExpectTheWindowToWorkOn();
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test
 
 namespace linkfold::test {
 namespace {
@@ -775,5 +795,5 @@ TEST_F(ArchiveOfferTest, OffersTheArchivedCopyOnlyWhenAskedAndAppliesItLikeAnEdi
     EXPECT_EQ(Addresses()["Gone"], copy);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

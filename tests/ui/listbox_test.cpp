@@ -19,8 +19,7 @@ protected:
     {
         UiTest::SetUp();
         list.setGeometry(0, 0, 200, 60);  // shorter than its items: paging scrolls
-        for (const char* text : {"a", "b", "c", "d", "e", "f", "g", "h"})
-            list.Append(QString::fromLatin1(text));
+        for (const char* text : {"a", "b", "c", "d", "e", "f", "g", "h"}) list.Append(QString::fromLatin1(text));
         list.show();
     }
     void ClickItem(int row)
@@ -75,8 +74,7 @@ TEST_F(ListBoxTest, ControlClickCannotLeaveTheListWithoutASelection)
 {
     list.SetItemIndex(1);
     QSignalSpy clicks(&list, &LfListBox::clicked);
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier,
-                      list.visualItemRect(list.item(1)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::ControlModifier, list.visualItemRect(list.item(1)).center());
     EXPECT_EQ(list.ItemIndex(), 1);
     EXPECT_EQ(clicks.count(), 0);
 }
@@ -89,8 +87,8 @@ TEST_F(ListBoxTest, NavigationKeysSelectAndRaiseClicked)
         int to;
     };
     const Case cases[] = {
-        {2, Qt::Key_Down, 3},     {2, Qt::Key_Up, 1},      {2, Qt::Key_End, 7},
-        {5, Qt::Key_Home, 0},     {0, Qt::Key_PageDown, -1}, {7, Qt::Key_PageUp, -1},
+        {2, Qt::Key_Down, 3}, {2, Qt::Key_Up, 1},        {2, Qt::Key_End, 7},
+        {5, Qt::Key_Home, 0}, {0, Qt::Key_PageDown, -1}, {7, Qt::Key_PageUp, -1},
     };
     for (const Case& c : cases) {
         list.setFocus();
@@ -127,8 +125,8 @@ TEST_F(ListBoxTest, TheProgramsChangesNeverRaiseClicked)
     EXPECT_EQ(clicks.count(), 0);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test
 
 namespace linkfold::test {
 namespace {
@@ -167,5 +165,5 @@ TEST(ListBoxTextTest, NamesShowAsTypedNeverAsMarkup)
     }
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -66,4 +66,4 @@ inline linkcheck::NameRules LoopbackNames(std::map<std::string, std::string> por
             {"*", {Resolution::Kind::Unresolvable, {}}}};
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

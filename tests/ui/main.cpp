@@ -9,8 +9,7 @@ int main(int argc, char* argv[])
 {
     // An offscreen platform with options (a configured screen, say) is kept.
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform || std::string_view(platform).rfind("offscreen", 0) != 0)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!platform || std::string_view(platform).rfind("offscreen", 0) != 0) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     // Closing the main window in a test must not end anything.

@@ -10,9 +10,9 @@
 
 #include "catalogue/fileio.h"
 #include "catalogue/tables.h"
+#include "dialogdriver.h"
 #include "menupage/menupage.h"
 #include "settings/contact.h"
-#include "dialogdriver.h"
 #include "uitest.h"
 
 namespace linkfold::test {
@@ -147,9 +147,8 @@ TEST_F(CommandsTest, AFailedOrRefusedSequenceKeepsTheWindowOpen)
 TEST_F(CommandsTest, AListingThatCannotBeWrittenIsReportedAndTheSaveGoesOn)
 {
     StartOnSample();
-    SetFileFaultHook([](FileOp op, const std::string& path) {
-        return op == FileOp::Create && path == "Debug.txt" ? EACCES : 0;
-    });
+    SetFileFaultHook(
+        [](FileOp op, const std::string& path) { return op == FileOp::Create && path == "Debug.txt" ? EACCES : 0; });
     window->btnExit->click();
     EXPECT_FALSE(window->isVisible());
     ASSERT_EQ(messages.Shown().size(), 1u);
@@ -280,5 +279,5 @@ TEST_F(RealBoxExitTest, EnterEscAndTheCloseBoxKeepBothFilesAsTheyAre)
     }
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -23,26 +23,16 @@ TEST_F(MainWindowLayoutTest, EveryControlIsWhereItWasDesigned)
         bool enabled;
     };
     const Control controls[] = {
-        {"Label1", "Categories", {88, 0, 81, 13}, true},
-        {"Entries", "Entries", {368, 0, 65, 13}, true},
-        {"Shape1", nullptr, {8, 233, 515, 2}, true},
-        {"lblColor1", "Color 1", {364, 289, 36, 17}, true},
-        {"lblColor2", "Color 2", {400, 289, 40, 17}, true},
-        {"Label2", "Title", {364, 272, 77, 17}, true},
-        {"lstCategory", nullptr, {8, 16, 241, 177}, true},
-        {"btnNewCat", "New", {8, 200, 75, 25}, true},
-        {"btnEditCat", "Edit", {91, 200, 75, 25}, false},
-        {"btnDelCat", "Delete", {174, 200, 75, 25}, false},
-        {"lstEntry", nullptr, {280, 16, 241, 177}, true},
-        {"btnNewEnt", "New", {280, 200, 75, 25}, true},
-        {"btnEditEnt", "Edit", {364, 200, 75, 25}, false},
-        {"btnDelEnt", "Delete", {448, 200, 75, 25}, false},
-        {"btnExit", "Exit", {93, 240, 75, 25}, true},
-        {"btnBuild", "Build Menu", {10, 240, 75, 25}, true},
-        {"chkSave", "Save File", {96, 272, 73, 17}, true},
-        {"btnInfo", "Info", {280, 240, 75, 25}, true},
-        {"Button1", "Verify", {176, 240, 75, 25}, false},
-        {"btnOptions", "Options", {364, 240, 77, 25}, true},
+        {"Label1", "Categories", {88, 0, 81, 13}, true},    {"Entries", "Entries", {368, 0, 65, 13}, true},
+        {"Shape1", nullptr, {8, 233, 515, 2}, true},        {"lblColor1", "Color 1", {364, 289, 36, 17}, true},
+        {"lblColor2", "Color 2", {400, 289, 40, 17}, true}, {"Label2", "Title", {364, 272, 77, 17}, true},
+        {"lstCategory", nullptr, {8, 16, 241, 177}, true},  {"btnNewCat", "New", {8, 200, 75, 25}, true},
+        {"btnEditCat", "Edit", {91, 200, 75, 25}, false},   {"btnDelCat", "Delete", {174, 200, 75, 25}, false},
+        {"lstEntry", nullptr, {280, 16, 241, 177}, true},   {"btnNewEnt", "New", {280, 200, 75, 25}, true},
+        {"btnEditEnt", "Edit", {364, 200, 75, 25}, false},  {"btnDelEnt", "Delete", {448, 200, 75, 25}, false},
+        {"btnExit", "Exit", {93, 240, 75, 25}, true},       {"btnBuild", "Build Menu", {10, 240, 75, 25}, true},
+        {"chkSave", "Save File", {96, 272, 73, 17}, true},  {"btnInfo", "Info", {280, 240, 75, 25}, true},
+        {"Button1", "Verify", {176, 240, 75, 25}, false},   {"btnOptions", "Options", {364, 240, 77, 25}, true},
         {"Button3", "Browser", {448, 240, 75, 25}, true},
     };
     for (const Control& c : controls) {
@@ -79,9 +69,9 @@ TEST_F(MainWindowLayoutTest, TheWindowIsFixedWithoutCloseOrMaximiseBox)
 
 TEST_F(MainWindowLayoutTest, TheTabKeyVisitsTheControlsInDesignedOrder)
 {
-    const QStringList expected = {"lstCategory", "btnNewCat", "btnEditCat", "btnDelCat", "lstEntry",
-                                  "btnNewEnt",   "btnEditEnt", "btnDelEnt", "btnExit",   "btnBuild",
-                                  "chkSave",     "btnInfo",    "Button1",   "btnOptions", "Button3"};
+    const QStringList expected = {"lstCategory", "btnNewCat",  "btnEditCat", "btnDelCat",  "lstEntry",
+                                  "btnNewEnt",   "btnEditEnt", "btnDelEnt",  "btnExit",    "btnBuild",
+                                  "chkSave",     "btnInfo",    "Button1",    "btnOptions", "Button3"};
     QStringList chain;
     QWidget* w = window->lstCategory;
     do {
@@ -91,5 +81,5 @@ TEST_F(MainWindowLayoutTest, TheTabKeyVisitsTheControlsInDesignedOrder)
     EXPECT_EQ(chain, expected);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

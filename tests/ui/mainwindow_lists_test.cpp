@@ -36,8 +36,7 @@ TEST_F(ListsTest, CategoriesSortByTheirUpperCaseKey)
         for (std::size_t i = 0; i < c.table.size(); ++i) AddCategory(int(i) + 1, c.table[i]);
         window->FillCategoryList();
         EXPECT_EQ(ItemTexts(*window->lstCategory), c.listed) << c.why;
-        for (int p = 0; p < CatCount; ++p)
-            EXPECT_EQ(CatTable[p + 1].Name.View(), c.listed[std::size_t(p)]) << c.why;
+        for (int p = 0; p < CatCount; ++p) EXPECT_EQ(CatTable[p + 1].Name.View(), c.listed[std::size_t(p)]) << c.why;
     }
 }
 
@@ -49,8 +48,10 @@ TEST_F(ListsTest, TheCategoryCaptionAndSelectionFollowTheTable)
         int selected;
         const char* caption;
     };
-    const Case cases[] = {{0, 0, -1, "Categories (0)"}, {3, 2, 2, "Categories (3)"},
-                          {3, 3, -1, "Categories (3)"}, {20, 0, 0, "Categories (20)"}};
+    const Case cases[] = {{0, 0, -1, "Categories (0)"},
+                          {3, 2, 2, "Categories (3)"},
+                          {3, 3, -1, "Categories (3)"},
+                          {20, 0, 0, "Categories (20)"}};
     for (const Case& c : cases) {
         ResetCatalogue();
         for (int i = 1; i <= c.categories; ++i) AddCategory(i, std::to_string(10 + i).insert(0, 1, 'C'));
@@ -155,5 +156,5 @@ TEST_F(ListsTest, WithNoCategorySelectedThereIsNoSelectedID)
     EXPECT_THROW(window->SelectedCatID(), std::logic_error);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -88,13 +88,12 @@ TEST_F(FolderLockTest, ASecondWindowOnTheFolderSaysSoAndReadsNothing)
 
 TEST_F(FolderLockTest, TheCommandLineCannotChangeTheCatalogueWhileTheWindowIsOpen)
 {
-    WriteBytes("bookmarks.html",
-               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-               "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n"
-               "<DT><H3>Imported</H3>\n<DL><p>\n"
-               "<DT><A HREF=\"https://example.org/\">Example</A>\n"
-               "</DL><p>\n</DL><p>\n");
+    WriteBytes("bookmarks.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                                 "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                                 "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n"
+                                 "<DT><H3>Imported</H3>\n<DL><p>\n"
+                                 "<DT><A HREF=\"https://example.org/\">Example</A>\n"
+                                 "</DL><p>\n</DL><p>\n");
     StartOnSample();
     std::ostringstream out, err;
     const int status = cli::RunCli({"import-bookmarks", "bookmarks.html"}, out, err);
@@ -109,5 +108,5 @@ TEST_F(FolderLockTest, TheCommandLineCannotChangeTheCatalogueWhileTheWindowIsOpe
     EXPECT_TRUE(messages.Shown().empty());
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

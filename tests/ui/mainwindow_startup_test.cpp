@@ -81,17 +81,21 @@ TEST_F(StartupTest, AFileEndingInAPartialRecordIsReportedAndTheStartGoesOn)
         Names categories, links;
     };
     const Case cases[] = {
-        {"category.dat cut off", CategoryBytes(4, "Kept") + std::string(44, '\0'),
+        {"category.dat cut off",
+         CategoryBytes(4, "Kept") + std::string(44, '\0'),
          EntryBytes(4, "link", "l.org") + EntryBytes(4, "more", "m.org"),
          {"\"category.dat\" ends in an incomplete record (44 bytes), which was left out."},
          {"Kept"},
          {"link", "more"}},
-        {"entry.dat cut off", CategoryBytes(1, "One") + CategoryBytes(2, "Two"),
+        {"entry.dat cut off",
+         CategoryBytes(1, "One") + CategoryBytes(2, "Two"),
          EntryBytes(1, "a", "x") + std::string(10, '\0'),
          {"\"entry.dat\" ends in an incomplete record (10 bytes), which was left out."},
          {"One", "Two"},
          {"a"}},
-        {"both shorter than a record", std::string(55, 'x'), std::string(1, 'x'),
+        {"both shorter than a record",
+         std::string(55, 'x'),
+         std::string(1, 'x'),
          {"\"category.dat\" ends in an incomplete record (55 bytes), which was left out.",
           "\"entry.dat\" ends in an incomplete record (1 byte), which was left out."},
          {},
@@ -134,8 +138,7 @@ TEST_F(StartupTest, AnUnreadableCategoryFileIsNamedAndLeftAsItIsOnExit)
         {"dangling link", [] { ASSERT_EQ(::symlink("gone.dat", "category.dat"), 0); },
          [&] {
              return ::lstat("category.dat", &info) == 0 && S_ISLNK(info.st_mode) &&
-                    std::filesystem::read_symlink("category.dat") == "gone.dat" &&
-                    !std::filesystem::exists("gone.dat");
+                    std::filesystem::read_symlink("category.dat") == "gone.dat" && !std::filesystem::exists("gone.dat");
          },
          "Cannot open category.dat: it is a symbolic link to a file that does not exist. It was not "
          "loaded, and saving leaves it as it is."},
@@ -162,8 +165,7 @@ TEST_F(StartupTest, AnUnreadableCategoryFileIsNamedAndLeftAsItIsOnExit)
         EXPECT_FALSE(window->isVisible()) << c.how;
         ASSERT_EQ(messages.Shown().size(), 1u) << c.how;
         EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::Confirm) << c.how;
-        EXPECT_TRUE(messages.Shown()[0].Text.contains("category.dat could not be read and stays as it is"))
-            << c.how;
+        EXPECT_TRUE(messages.Shown()[0].Text.contains("category.dat could not be read and stays as it is")) << c.how;
         EXPECT_TRUE(c.stillThere()) << c.how;
         EXPECT_EQ(ReadBytes("entry.dat"), EntryBytes(2, "paper", "example.org/paper")) << c.how;
     }
@@ -187,5 +189,5 @@ TEST_F(StartupTest, RecordsBeyondCapacityAreReportedAndTheRestLoads)
     EXPECT_EQ(window->Entries->text(), "Entries (400)");
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

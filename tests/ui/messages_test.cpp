@@ -49,14 +49,8 @@ TEST_F(MessagesTest, AFullStopIsAddedAfterLettersAndDigitsOnly)
         const char* report;
     };
     const Case cases[] = {
-        {"Disk full", "Disk full."},
-        {"Error 5", "Error 5."},
-        {"Done.", "Done."},
-        {"Odd (really)", "Odd (really)"},
-        {"Dash -", "Dash -"},
-        {"Path a/", "Path a/."},
-        {"", ""},
-        {"Caf\xc3\xa9", "Caf\xc3\xa9."},
+        {"Disk full", "Disk full."}, {"Error 5", "Error 5."}, {"Done.", "Done."}, {"Odd (really)", "Odd (really)"},
+        {"Dash -", "Dash -"},        {"Path a/", "Path a/."}, {"", ""},           {"Caf\xc3\xa9", "Caf\xc3\xa9."},
     };
     for (const Case& c : cases) EXPECT_EQ(ErrorReportText(c.message), QString::fromUtf8(c.report)) << c.message;
 }
@@ -93,5 +87,5 @@ TEST_F(MessagesTest, LoneCarriageReturnsBreakLinesOnScreen)
     EXPECT_EQ(TextForDisplay("a\r\nb"), "a\nb");
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -19,8 +19,8 @@
 
 #include "catalogue/datafiles.h"
 #include "catalogue/invariants.h"
-#include "catalogue/recovery.h"
 #include "catalogue/records.h"
+#include "catalogue/recovery.h"
 #include "dialogdriver.h"
 #include "menupage/menupage.h"
 #include "ui/colorswatch.h"
@@ -58,7 +58,7 @@ struct Model {
     std::vector<ModelCategory> categories;  // in table order, sorted at every refill
     std::vector<ModelLink> links;           // in EntTable order, deleted ones included
     std::int32_t lastId = 0;
-    int selected = -1;  // category list position
+    int selected = -1;      // category list position
     std::vector<int> view;  // link indexes of the entry list, in list order
     int linkSelected = -1;
     bool viewShown = false;  // the entry list was filled at least once
@@ -66,7 +66,7 @@ struct Model {
     bool editDelCatEnabled = false;
     TColor color1 = DefaultColor1, color2 = DefaultColor2, linkColor = DefaultLinkColor;
     bool previewText2Set = false;  // lblColor2's text colour follows LinkColor after Options
-    int changes = 0;  // commands of the run that changed the catalogue: the recovery file's count
+    int changes = 0;               // commands of the run that changed the catalogue: the recovery file's count
 
     void SortCategories()
     {
@@ -197,9 +197,9 @@ protected:
 
     std::string RandomName()
     {
-        static const char* const pieces[] = {"news", "News", "NEWS", "alpha", "Alpha", "beta", "Web",
-                                             "Web tools", "_misc", " x", "9lives", "\xe9t\xe9", "\xc9T\xc9",
-                                             "a&b", "<b>x</b>", "\"q\"", "z"};
+        static const char* const pieces[] = {"news",      "News",      "NEWS",     "alpha", "Alpha",  "beta",
+                                             "Web",       "Web tools", "_misc",    " x",    "9lives", "\xe9t\xe9",
+                                             "\xc9T\xc9", "a&b",       "<b>x</b>", "\"q\"", "z"};
         std::string name = pieces[Pick(std::size(pieces))];
         if (Chance(30)) name += pieces[Pick(std::size(pieces))];
         if (Chance(3)) name = std::string(60, 'L');  // cut to 50 by the field
@@ -207,10 +207,10 @@ protected:
     }
     std::string RandomURL()
     {
-        static const char* const urls[] = {"example.org", "a.example/x?y=1&z=2", "HTTP://shout.example",
-                                           "https://secure.example", "q.example/\"quoted\"", "x.example/<i>",
-                                           " spaced.example ", "HTTPS://Loud.example/", "ftp://files.example",
-                                           "localhost:8080/x"};
+        static const char* const urls[] = {
+            "example.org",          "a.example/x?y=1&z=2", "HTTP://shout.example", "https://secure.example",
+            "q.example/\"quoted\"", "x.example/<i>",       " spaced.example ",     "HTTPS://Loud.example/",
+            "ftp://files.example",  "localhost:8080/x"};
         return urls[Pick(std::size(urls))];
     }
     // The address the dialog keeps for what was typed, or nothing when it
@@ -409,10 +409,10 @@ protected:
     void OptionsCommand()
     {
         static LfColorSwatch* TfrmOptions::*const swatches[] = {
-            &TfrmOptions::shAqua,  &TfrmOptions::shBlack,   &TfrmOptions::shBlue,    &TfrmOptions::shFuchsia,
-            &TfrmOptions::shGray,  &TfrmOptions::shGreen,   &TfrmOptions::shLime,    &TfrmOptions::shMaroon,
-            &TfrmOptions::shpNavy, &TfrmOptions::shpOlive,  &TfrmOptions::shpPurple, &TfrmOptions::shpRed,
-            &TfrmOptions::shpSilver, &TfrmOptions::shpTeal, &TfrmOptions::shpWhite,  &TfrmOptions::shpYellow};
+            &TfrmOptions::shAqua,    &TfrmOptions::shBlack,  &TfrmOptions::shBlue,    &TfrmOptions::shFuchsia,
+            &TfrmOptions::shGray,    &TfrmOptions::shGreen,  &TfrmOptions::shLime,    &TfrmOptions::shMaroon,
+            &TfrmOptions::shpNavy,   &TfrmOptions::shpOlive, &TfrmOptions::shpPurple, &TfrmOptions::shpRed,
+            &TfrmOptions::shpSilver, &TfrmOptions::shpTeal,  &TfrmOptions::shpWhite,  &TfrmOptions::shpYellow};
         static const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
         const int ending = Pick(3);  // OK, Cancel, close box
         trail << "options, ending " << ending << "\n";
@@ -522,8 +522,7 @@ protected:
         std::vector<std::string> names;
         for (const ModelCategory& c : model.categories) names.push_back(c.name);
         ASSERT_EQ(Categories(), names) << where;
-        ASSERT_EQ(window->Label1->text().toStdString(), "Categories (" + std::to_string(names.size()) + ")")
-            << where;
+        ASSERT_EQ(window->Label1->text().toStdString(), "Categories (" + std::to_string(names.size()) + ")") << where;
         ASSERT_EQ(window->lstCategory->ItemIndex(), model.selected) << where;
 
         std::vector<std::string> links;
@@ -539,7 +538,8 @@ protected:
         ASSERT_EQ(window->btnDelCat->isEnabled(), model.editDelCatEnabled) << where;
         ASSERT_EQ(window->btnEditEnt->isEnabled(), !model.view.empty()) << where;
         ASSERT_EQ(window->btnDelEnt->isEnabled(), !model.view.empty()) << where;
-        const bool anyLink = std::any_of(model.links.begin(), model.links.end(), [](const ModelLink& l) { return !l.deleted; });
+        const bool anyLink =
+            std::any_of(model.links.begin(), model.links.end(), [](const ModelLink& l) { return !l.deleted; });
         ASSERT_EQ(window->Button1->isEnabled(), anyLink) << where;  // Verify
         ASSERT_TRUE(window->Button3->isEnabled()) << where;         // Browser
 
@@ -612,17 +612,28 @@ protected:
         Compare();
         for (step = 1; step <= commands && !HasFatalFailure(); ++step) {
             const int what = Pick(100);
-            if (what < 12) NewCategoryCommand();
-            else if (what < 18) EditCategoryCommand();
-            else if (what < 23) DeleteCategoryCommand();
-            else if (what < 45) NewLinkCommand();
-            else if (what < 53) EditLinkCommand();
-            else if (what < 61) DeleteLinkCommand();
-            else if (what < 78) SelectCategoryCommand();
-            else if (what < 86) SelectLinkCommand();
-            else if (what < 91) BuildCommand();
-            else if (what < 96) OptionsCommand();
-            else ExitAndRestartCommand();
+            if (what < 12)
+                NewCategoryCommand();
+            else if (what < 18)
+                EditCategoryCommand();
+            else if (what < 23)
+                DeleteCategoryCommand();
+            else if (what < 45)
+                NewLinkCommand();
+            else if (what < 53)
+                EditLinkCommand();
+            else if (what < 61)
+                DeleteLinkCommand();
+            else if (what < 78)
+                SelectCategoryCommand();
+            else if (what < 86)
+                SelectLinkCommand();
+            else if (what < 91)
+                BuildCommand();
+            else if (what < 96)
+                OptionsCommand();
+            else
+                ExitAndRestartCommand();
             Compare();
         }
     }
@@ -634,10 +645,7 @@ std::uint32_t SeedFor(int run)
     return std::random_device{}() + std::uint32_t(run);
 }
 
-TEST_F(ModelRun, TwoThousandCommandsAgreeWithTheModel)
-{
-    Run(SeedFor(0), 2000);
-}
+TEST_F(ModelRun, TwoThousandCommandsAgreeWithTheModel) { Run(SeedFor(0), 2000); }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -24,8 +24,8 @@ struct Samples {
 };
 std::ostream& operator<<(std::ostream& out, const Samples& s)
 {
-    return out << std::hex << "{" << s.background1 << ", " << s.background2 << ", " << s.text1 << ", "
-               << s.text2 << "}";
+    return out << std::hex << "{" << s.background1 << ", " << s.background2 << ", " << s.text1 << ", " << s.text2
+               << "}";
 }
 Samples Showing(const QLabel* color1, const QLabel* color2)
 {
@@ -130,14 +130,12 @@ TEST_F(OptionsTest, EverySwatchShowsAndPicksItsOwnColourWithAnyButton)
         QPoint at;
         TColor color;
     } swatches[] = {
-        {"shAqua", {200, 24}, clAqua},          {"shBlack", {200, 40}, clBlack},
-        {"shBlue", {200, 56}, clBlue},          {"shFuchsia", {200, 72}, clFuchsia},
-        {"shGray", {200, 88}, clGray},          {"shGreen", {200, 104}, clGreen},
-        {"shLime", {200, 120}, clLime},         {"shMaroon", {200, 136}, clMaroon},
-        {"shpNavy", {264, 24}, clNavy},         {"shpOlive", {264, 40}, clOlive},
-        {"shpPurple", {264, 56}, clPurple},     {"shpRed", {264, 72}, clRed},
-        {"shpSilver", {264, 88}, clSilver},     {"shpTeal", {264, 104}, clTeal},
-        {"shpWhite", {264, 120}, 0xFFFFFF},     {"shpYellow", {264, 136}, clYellow},
+        {"shAqua", {200, 24}, clAqua},       {"shBlack", {200, 40}, clBlack},    {"shBlue", {200, 56}, clBlue},
+        {"shFuchsia", {200, 72}, clFuchsia}, {"shGray", {200, 88}, clGray},      {"shGreen", {200, 104}, clGreen},
+        {"shLime", {200, 120}, clLime},      {"shMaroon", {200, 136}, clMaroon}, {"shpNavy", {264, 24}, clNavy},
+        {"shpOlive", {264, 40}, clOlive},    {"shpPurple", {264, 56}, clPurple}, {"shpRed", {264, 72}, clRed},
+        {"shpSilver", {264, 88}, clSilver},  {"shpTeal", {264, 104}, clTeal},    {"shpWhite", {264, 120}, 0xFFFFFF},
+        {"shpYellow", {264, 136}, clYellow},
     };
     const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
     int n = 0;
@@ -358,5 +356,5 @@ TEST_F(OptionsTest, TheHiddenConvertButtonRunsTheConversionBehindTheGuard)
     EXPECT_EQ(ReadBytes("entryx.dat"), ReadBytes("entry.dat"));
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -120,8 +120,7 @@ TEST(RealBoxesTest, AChoiceDefaultsToItsFirstAnswerAndOnlyTheSecondButtonGivesTh
             for (QAbstractButton* button : b.buttons()) buttons << button->text();
             c.answer(b);
         };
-        EXPECT_EQ(Answered([] { return ShowChoiceBox("Restore them?", "Restore", "Discard"); }, answer, seen),
-                  c.result)
+        EXPECT_EQ(Answered([] { return ShowChoiceBox("Restore them?", "Restore", "Discard"); }, answer, seen), c.result)
             << c.how;
         EXPECT_EQ(seen.caption, "Linkfold");
         EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -142,8 +141,8 @@ TEST(RealBoxesTest, ThePlainBoxShowsCarriageReturnsAsLineBreaks)
     EXPECT_EQ(seen.text, "One.\n\nTwo.");
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test
 
 namespace linkfold::test {
 namespace {
@@ -189,8 +188,8 @@ TEST(RealBoxesTest, NamesInABoxShowAsTypedNeverAsMarkup)
     EXPECT_TRUE(Qt::mightBeRichText(names[0]));
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test
 
 namespace linkfold::test {
 namespace {
@@ -209,15 +208,27 @@ TEST_F(RealBoxDeletionTest, OnlyOkGoesOnWithTheDeletion)
         QPushButton* TfrmMain::*button;
         LfListBox* TfrmMain::*list;
         QString question;
-        Names kept, left;  // the list after Cancel, after OK
+        Names kept, left;     // the list after Cancel, after OK
         std::int32_t marked;  // the EntTable slot that OK marks deleted
     } deletions[] = {
-        {"category", CategoryBytes(1, "Art") + CategoryBytes(2, "News"), EntryBytes(1, "museum", "m.org"),
-         &TfrmMain::btnDelCat, &TfrmMain::lstCategory, "Are you sure you want to delete all entries for Art?",
-         {"Art", "News"}, {"News"}, 1},
-        {"link", CategoryBytes(1, "Art"), EntryBytes(1, "museum", "m.org") + EntryBytes(1, "gallery", "g.org"),
-         &TfrmMain::btnDelEnt, &TfrmMain::lstEntry, "Are you sure you want to delete gallery?",
-         {"gallery", "museum"}, {"museum"}, 2},
+        {"category",
+         CategoryBytes(1, "Art") + CategoryBytes(2, "News"),
+         EntryBytes(1, "museum", "m.org"),
+         &TfrmMain::btnDelCat,
+         &TfrmMain::lstCategory,
+         "Are you sure you want to delete all entries for Art?",
+         {"Art", "News"},
+         {"News"},
+         1},
+        {"link",
+         CategoryBytes(1, "Art"),
+         EntryBytes(1, "museum", "m.org") + EntryBytes(1, "gallery", "g.org"),
+         &TfrmMain::btnDelEnt,
+         &TfrmMain::lstEntry,
+         "Are you sure you want to delete gallery?",
+         {"gallery", "museum"},
+         {"museum"},
+         2},
     };
     for (const auto& d : deletions) {
         for (const BoxAnswer& a : ConfirmationAnswers()) {
@@ -240,5 +251,5 @@ TEST_F(RealBoxDeletionTest, OnlyOkGoesOnWithTheDeletion)
     }
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

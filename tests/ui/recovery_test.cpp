@@ -135,9 +135,19 @@ TEST_F(RecoveryTest, EveryCommandThatChangesTheCatalogueRewritesTheRecordAndNoOt
         {"new link, refused", [this] { NewLink("bad", "http://bad.example"); }, false},
         {"edit link", edit("link", "renamed", true), true},
         {"edit link, cancelled", edit("link", "never", false), false},
-        {"delete link, cancelled", [this] { messages.Answer(2); window->btnDelEnt->click(); }, false},
+        {"delete link, cancelled",
+         [this] {
+             messages.Answer(2);
+             window->btnDelEnt->click();
+         },
+         false},
         {"delete link", [this] { window->btnDelEnt->click(); }, true},
-        {"delete category, cancelled", [this] { messages.Answer(2); window->btnDelCat->click(); }, false},
+        {"delete category, cancelled",
+         [this] {
+             messages.Answer(2);
+             window->btnDelCat->click();
+         },
+         false},
         {"delete category", [this] { window->btnDelCat->click(); }, true},
     };
     int changes = 0;
@@ -173,43 +183,52 @@ TEST_F(RecoveryTest, LeavingRemovesTheRecordAndAFailedOrRefusedExitKeepsIt)
     const struct {
         const char* how;
         std::function<void()> prepare;  // before the start
-        std::function<void()> setUp;  // after the changes
+        std::function<void()> setUp;    // after the changes
         std::function<void(TfrmMain&)> leave;
         bool recordStays;
         bool saved;
     } cases[] = {
         {"Exit, saved", {}, {}, exitClick, false, true},
-        {"Exit without Save File", {}, [this] { window->chkSave->setChecked(false); }, exitClick,
-         false, false},
+        {"Exit without Save File", {}, [this] { window->chkSave->setChecked(false); }, exitClick, false, false},
         {"close()", {}, {}, [](TfrmMain& w) { w.close(); }, false, true},
         {"window manager", {}, {}, [](TfrmMain& w) { w.windowHandle()->close(); }, false, true},
-        {"Exit, save anyway after a cut-off load", partialLoad, [this] { messages.Answer(1); },
-         exitClick, false, true},
-        {"Exit, question cancelled", partialLoad, [this] { messages.Answer(2); }, exitClick, true,
-         false},
-        {"Exit, save fails", {},
+        {"Exit, save anyway after a cut-off load", partialLoad, [this] { messages.Answer(1); }, exitClick, false, true},
+        {"Exit, question cancelled", partialLoad, [this] { messages.Answer(2); }, exitClick, true, false},
+        {"Exit, save fails",
+         {},
          [this] {
              window->FlushRecovery();  // the hook is no one's while it is set
              SetFileFaultHook([](FileOp op, const std::string& name) {
                  return op == FileOp::Write && name == EntryFile ? ENOSPC : 0;
              });
          },
-         exitClick, true, false},
-        {"without questions, saved", {}, {}, [](TfrmMain& w) { EXPECT_TRUE(w.EndWithoutQuestions()); }, false,
-         true},
-        {"without questions, without Save File", {},
+         exitClick,
+         true,
+         false},
+        {"without questions, saved", {}, {}, [](TfrmMain& w) { EXPECT_TRUE(w.EndWithoutQuestions()); }, false, true},
+        {"without questions, without Save File",
+         {},
          [this] { window->chkSave->setChecked(false); },
-         [](TfrmMain& w) { EXPECT_TRUE(w.EndWithoutQuestions()); }, false, false},
-        {"without questions after a cut-off load", partialLoad, {},
-         [](TfrmMain& w) { EXPECT_TRUE(w.EndWithoutQuestions()); }, true, false},
-        {"without questions, save fails", {},
+         [](TfrmMain& w) { EXPECT_TRUE(w.EndWithoutQuestions()); },
+         false,
+         false},
+        {"without questions after a cut-off load",
+         partialLoad,
+         {},
+         [](TfrmMain& w) { EXPECT_TRUE(w.EndWithoutQuestions()); },
+         true,
+         false},
+        {"without questions, save fails",
+         {},
          [this] {
              window->FlushRecovery();
              SetFileFaultHook([](FileOp op, const std::string& name) {
                  return op == FileOp::Write && name == EntryFile ? ENOSPC : 0;
              });
          },
-         [](TfrmMain& w) { EXPECT_FALSE(w.EndWithoutQuestions()); }, true, false},
+         [](TfrmMain& w) { EXPECT_FALSE(w.EndWithoutQuestions()); },
+         true,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -385,8 +404,10 @@ TEST_F(RecoveryTest, ARecordThatCannotBeWrittenIsToldOnce)
     QCoreApplication::processEvents();
     const std::vector<ShownMessage> reports = Shown(MessageKind::ErrorReport);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(reports[0].Text.contains("linkfold.recovery: No space left on device.")) << reports[0].Text.toStdString();
-    EXPECT_TRUE(reports[0].Text.endsWith("The changes made now are not kept for a restart; \"Exit\" saves them as always."));
+    EXPECT_TRUE(reports[0].Text.contains("linkfold.recovery: No space left on device."))
+        << reports[0].Text.toStdString();
+    EXPECT_TRUE(
+        reports[0].Text.endsWith("The changes made now are not kept for a restart; \"Exit\" saves them as always."));
     EXPECT_FALSE(RecoveryPresent());
 }
 
@@ -404,7 +425,8 @@ TEST_F(RecoveryTest, TheCommandLineChangesNothingWhileARecordWaits)
         EXPECT_NE(cli::RunCli(command, out, err), 0) << command[0];
         EXPECT_EQ(err.str(), "linkfold-cli: The catalogue in " + WorkingFolderName() +
                                  " has unsaved changes of a Linkfold window that did not close properly, kept in " +
-                                 WorkingFolderName() + "/linkfold.recovery. Open Linkfold on that folder to "
+                                 WorkingFolderName() +
+                                 "/linkfold.recovery. Open Linkfold on that folder to "
                                  "restore or discard them, then try again. Nothing was changed.\n")
             << command[0];
     }
@@ -651,8 +673,8 @@ TEST_F(RecoveryTest, AnotherUsersRecordIsNamedNeverAppliedAndBlocksNothing)
     EXPECT_EQ(messages.Shown()[0].Kind, MessageKind::Plain);
     EXPECT_EQ(messages.Shown()[0].Text,
               "The folder " + QString::fromStdString(WorkingFolderName()) +
-                  " holds a record of unsaved changes, \"linkfold.recovery\", that belongs to another user (" +
-                  owner + "). It was neither restored nor removed.\r\rUntil it is moved out of " +
+                  " holds a record of unsaved changes, \"linkfold.recovery\", that belongs to another user (" + owner +
+                  "). It was neither restored nor removed.\r\rUntil it is moved out of " +
                   QString::fromStdString(WorkingFolderName()) + ", the changes made now are not kept for a restart.");
     EXPECT_EQ(CatalogueShown(), sample);
     NewCategory("Mine");
@@ -668,8 +690,8 @@ TEST_F(RecoveryTest, AnotherUsersRecordIsNamedNeverAppliedAndBlocksNothing)
     std::ostringstream out, err;
     EXPECT_EQ(cli::RunCli({"import-bookmarks", ImportFile}, out, err), 0) << err.str();
     EXPECT_EQ(err.str().substr(0, err.str().find('\n') + 1),
-              "Warning: " + WorkingFolderName() + "/linkfold.recovery belongs to another user (" +
-                  owner.toStdString() + "): it is no record of your unsaved changes, and was left as it is.\n");
+              "Warning: " + WorkingFolderName() + "/linkfold.recovery belongs to another user (" + owner.toStdString() +
+                  "): it is no record of your unsaved changes, and was left as it is.\n");
     EXPECT_EQ(StampOf(RecoveryFile), before);
     EXPECT_FALSE(DataFilesUntouched());
 
@@ -687,5 +709,5 @@ TEST_F(RecoveryTest, AnotherUsersRecordIsNamedNeverAppliedAndBlocksNothing)
     EXPECT_TRUE(RecoveryOfAnotherUser());
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

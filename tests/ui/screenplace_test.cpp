@@ -57,9 +57,8 @@ TEST_F(WindowPlaceTest, AFormDesignedOffTheScreenOpensWhollyOnIt)
         QPoint designed;
         QPoint placed;
     };
-    const Case cases[] = {{{109, 195}, {109, 195}},
-                          {{right - 100, bottom - 50}, {right - 300, bottom - 120}},
-                          {{-40, -10}, {0, 0}}};
+    const Case cases[] = {
+        {{109, 195}, {109, 195}}, {{right - 100, bottom - 50}, {right - 300, bottom - 120}}, {{-40, -10}, {0, 0}}};
     ModalSeam modal;
     for (const Case& c : cases) {
         LfForm form;
@@ -113,5 +112,5 @@ TEST_F(WindowPlaceTest, OnASmallScreenEveryWindowOpensWhollyOnIt)
     }
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -37,5 +37,5 @@ TEST_F(SecureAddressTest, AnHttpsAddressIsStoredAndLinkedAsTyped)
     EXPECT_EQ(page.find("http://HTTPS"), std::string::npos);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -25,8 +25,8 @@ class SharedFolderWindowTest : public DialogTest {};
 TEST_F(SharedFolderWindowTest, LinksPlacedWhileTheWindowRunsAreReportedAndNeverWrittenThrough)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "placing links of another user needs root";
-    const std::string others = "a symbolic link that belongs to another user (" + UserName(Nobody) +
-                               "), in a folder others may write";
+    const std::string others =
+        "a symbolic link that belongs to another user (" + UserName(Nobody) + "), in a folder others may write";
     ASSERT_EQ(::chmod(".", 01777), 0);
     ASSERT_EQ(::mkdir("private", 0700), 0);
     const std::string victim = fs::absolute("private/precious.txt").string();
@@ -47,8 +47,8 @@ TEST_F(SharedFolderWindowTest, LinksPlacedWhileTheWindowRunsAreReportedAndNeverW
     QCoreApplication::processEvents();
     std::vector<ShownMessage> reports = Shown(MessageKind::ErrorReport);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_TRUE(reports[0].Text.startsWith(QString::fromStdString(
-        "Cannot write " + fs::absolute(RecoveryFile).string() + ": it is " + others + ".")))
+    EXPECT_TRUE(reports[0].Text.startsWith(
+        QString::fromStdString("Cannot write " + fs::absolute(RecoveryFile).string() + ": it is " + others + ".")))
         << reports[0].Text.toStdString();
     EXPECT_EQ(ReadBytes(victim), "the user's own file\n");
 
@@ -65,5 +65,5 @@ TEST_F(SharedFolderWindowTest, LinksPlacedWhileTheWindowRunsAreReportedAndNeverW
     ::chmod(".", 0700);
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -155,5 +155,5 @@ TEST(TextCodec, RandomTextsAsBeforeAndBackAsTyped)
     }
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

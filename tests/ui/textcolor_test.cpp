@@ -57,5 +57,5 @@ TEST_F(TextAndColourTest, LabelColoursReadBackAsSet)
     EXPECT_EQ(ToQColor(clNavy), QColor(0, 0, 128));
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -143,5 +143,5 @@ TEST_F(TextFitTest, TheCheckFindsACutOrCoveredCaption)
     EXPECT_EQ(CutCaptionList(parent).size(), 1);  // the frame takes its share
 }
 
-} // namespace
-} // namespace linkfold::test
+}  // namespace
+}  // namespace linkfold::test

@@ -11,4 +11,4 @@ std::vector<std::string> ItemTexts(const LfListBox& list)
     return texts;
 }
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

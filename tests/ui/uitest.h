@@ -114,4 +114,4 @@ protected:
 // The texts of a list box, as the catalogue stores them.
 std::vector<std::string> ItemTexts(const class LfListBox& list);
 
-} // namespace linkfold::test
+}  // namespace linkfold::test

@@ -38,7 +38,7 @@ int Refuse(const std::string& why)
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char**)
 {

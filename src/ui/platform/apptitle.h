@@ -6,4 +6,4 @@ namespace linkfold {
 
 inline constexpr const char* ApplicationTitle = "Linkfold";
 
-} // namespace linkfold
+}  // namespace linkfold

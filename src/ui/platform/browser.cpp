@@ -25,4 +25,4 @@ bool BrowserSeam::Take(const QUrl& address)
     return opens_;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

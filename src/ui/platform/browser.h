@@ -33,4 +33,4 @@ private:
     BrowserSeam* previous_;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -13,4 +13,4 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     return button;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

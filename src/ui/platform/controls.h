@@ -21,7 +21,7 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
 
 // A push button 25 pixels high that Enter presses only while it has the
 // focus: it is not auto-default, so it never becomes the window's default.
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
-                        int width = 75, bool enabled = true);
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width = 75,
+                        bool enabled = true);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -25,7 +25,7 @@ void OnSignal(int signalNumber)
     errno = savedErrno;
 }
 
-} // namespace
+}  // namespace
 
 EndSignals::EndSignals(QObject* parent) : QObject(parent)
 {
@@ -67,4 +67,4 @@ void EndSignals::Read()
     if (last != 0) emit EndRequested(last);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -27,4 +27,4 @@ private:
     QSocketNotifier* notifier_;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

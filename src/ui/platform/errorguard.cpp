@@ -33,4 +33,4 @@ bool Guarded(const std::function<void()>& handler) noexcept
     return false;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -17,4 +17,4 @@ QString ErrorReportText(std::string_view message);
 // is reported with ShowErrorReport. Returns false when the handler failed.
 bool Guarded(const std::function<void()>& handler) noexcept;
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -30,8 +30,7 @@ void LfForm::PlaceAsDesigned()
     if (!windowHandle()) create();
     QMargins frame;
     if (QWindow* window = windowHandle()) frame = window->frameMargins();
-    resize(designed_.width() - frame.left() - frame.right(),
-           designed_.height() - frame.top() - frame.bottom());
+    resize(designed_.width() - frame.left() - frame.right(), designed_.height() - frame.top() - frame.bottom());
     MoveOnScreen(*this, designed_.topLeft());
 }
 
@@ -63,8 +62,7 @@ int LfForm::ShowModal()
 
 void LfForm::SetModalResult(int result)
 {
-    if (result != mrOk && result != mrCancel)
-        throw std::invalid_argument("A modal result is 1 (OK) or 2 (Cancel)");
+    if (result != mrOk && result != mrCancel) throw std::invalid_argument("A modal result is 1 (OK) or 2 (Cancel)");
     done(result);
 }
 
@@ -82,4 +80,4 @@ void LfForm::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -43,4 +43,4 @@ private:
     QRect designed_;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -13,10 +13,10 @@ QFont SansSerif(int pixels)
     return font;
 }
 
-} // namespace
+}  // namespace
 
 QFont FormFont() { return SansSerif(11); }
 
 QFont TitleSampleFont() { return SansSerif(13); }
 
-} // namespace linkfold
+}  // namespace linkfold

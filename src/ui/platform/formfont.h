@@ -6,7 +6,7 @@
 
 namespace linkfold {
 
-QFont FormFont();        // 11 pixels, for every control
-QFont TitleSampleFont(); // 13 pixels
+QFont FormFont();         // 11 pixels, for every control
+QFont TitleSampleFont();  // 13 pixels
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -11,8 +11,7 @@ namespace linkfold {
 // handler is a member function of receiver taking no arguments; the signal's
 // own arguments are dropped.
 template <class Sender, class Signal, class Receiver>
-QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver,
-                                       void (Receiver::*handler)())
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)())
 {
     return QObject::connect(sender, signal, receiver,
                             [receiver, handler] { Guarded([&] { (receiver->*handler)(); }); });
@@ -27,4 +26,4 @@ QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* c
     });
 }
 
-} // namespace linkfold
+}  // namespace linkfold

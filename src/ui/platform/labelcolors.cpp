@@ -17,12 +17,9 @@ TColor Read(const QLabel* label, const char* property, QPalette::ColorRole role)
     return ToTColor(label->palette().color(role));
 }
 
-} // namespace
+}  // namespace
 
-QColor ToQColor(TColor color)
-{
-    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
+QColor ToQColor(TColor color) { return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)); }
 
 TColor ToTColor(const QColor& color)
 {
@@ -39,10 +36,7 @@ void SetLabelBackground(QLabel* label, TColor color)
     label->setProperty(BackgroundProperty, QVariant::fromValue(color));
 }
 
-TColor LabelBackground(const QLabel* label)
-{
-    return Read(label, BackgroundProperty, QPalette::Window);
-}
+TColor LabelBackground(const QLabel* label) { return Read(label, BackgroundProperty, QPalette::Window); }
 
 void SetLabelTextColor(QLabel* label, TColor color)
 {
@@ -52,9 +46,6 @@ void SetLabelTextColor(QLabel* label, TColor color)
     label->setProperty(TextColorProperty, QVariant::fromValue(color));
 }
 
-TColor LabelTextColor(const QLabel* label)
-{
-    return Read(label, TextColorProperty, QPalette::WindowText);
-}
+TColor LabelTextColor(const QLabel* label) { return Read(label, TextColorProperty, QPalette::WindowText); }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -19,4 +19,4 @@ TColor LabelBackground(const QLabel* label);
 void SetLabelTextColor(QLabel* label, TColor color);
 TColor LabelTextColor(const QLabel* label);
 
-} // namespace linkfold
+}  // namespace linkfold

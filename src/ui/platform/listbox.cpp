@@ -39,7 +39,7 @@ private:
     int pixels_;
 };
 
-} // namespace
+}  // namespace
 
 LfListBox::LfListBox(QWidget* parent) : QListWidget(parent)
 {
@@ -51,10 +51,7 @@ LfListBox::LfListBox(QWidget* parent) : QListWidget(parent)
     connect(this, &QListWidget::itemSelectionChanged, this, &LfListBox::SelectionChanged);
 }
 
-void LfListBox::SetItemHeight(int pixels)
-{
-    setItemDelegate(new FixedRowHeight(pixels, this));
-}
+void LfListBox::SetItemHeight(int pixels) { setItemDelegate(new FixedRowHeight(pixels, this)); }
 
 void LfListBox::Clear()
 {
@@ -108,8 +105,7 @@ void LfListBox::SetItemIndex(int index)
     }
 }
 
-QItemSelectionModel::SelectionFlags LfListBox::selectionCommand(const QModelIndex& index,
-                                                                const QEvent* event) const
+QItemSelectionModel::SelectionFlags LfListBox::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
     const QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
     if (flags & QItemSelectionModel::Deselect) return QItemSelectionModel::NoUpdate;
@@ -165,4 +161,4 @@ void LfListBox::keyPressEvent(QKeyEvent* event)
     ThroughUserEvent([&] { QListWidget::keyPressEvent(event); });
 }
 
-} // namespace linkfold
+}  // namespace linkfold

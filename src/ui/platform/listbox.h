@@ -44,11 +44,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     // A person can choose another item but not leave the list without one.
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 
 private:
-    template <class Base> void ThroughUserEvent(Base&& base);
+    template <class Base>
+    void ThroughUserEvent(Base&& base);
     void SelectionChanged();
 
     std::function<QString(int row)> toolTipSource_;
@@ -57,4 +57,4 @@ private:
     bool userChanged_ = false;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -11,8 +11,8 @@ namespace {
 
 // defaultResult is the result of the button Enter presses: 1 (OK) or, in a
 // box with "Cancel", 2.
-int Show(MessageKind kind, QMessageBox::Icon icon, const QString& caption, const QString& text,
-         bool withCancel, int defaultResult = 1)
+int Show(MessageKind kind, QMessageBox::Icon icon, const QString& caption, const QString& text, bool withCancel,
+         int defaultResult = 1)
 {
     if (MessageSeam* seam = MessageSeam::Installed()) return seam->Take(kind, caption, text, defaultResult);
 
@@ -35,7 +35,7 @@ int Show(MessageKind kind, QMessageBox::Icon icon, const QString& caption, const
     return box.clickedButton() == ok ? 1 : 2;
 }
 
-} // namespace
+}  // namespace
 
 int ShowErrorBox(const QString& text)
 {
@@ -50,14 +50,12 @@ int ShowConfirmBox(const QString& text, ConfirmDefault defaultButton)
 
 int ShowPlainBox(const QString& text)
 {
-    return Show(MessageKind::Plain, QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle), text,
-                false);
+    return Show(MessageKind::Plain, QMessageBox::NoIcon, QString::fromLatin1(ApplicationTitle), text, false);
 }
 
 int ShowErrorReport(const QString& text)
 {
-    return Show(MessageKind::ErrorReport, QMessageBox::Critical,
-                QString::fromLatin1(ApplicationTitle), text, false);
+    return Show(MessageKind::ErrorReport, QMessageBox::Critical, QString::fromLatin1(ApplicationTitle), text, false);
 }
 
 int ShowChoiceBox(const QString& text, const QString& first, const QString& second)
@@ -84,4 +82,4 @@ QString TextForDisplay(const QString& text)
     return shown;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -12,7 +12,7 @@ namespace linkfold {
 // could lose data defaults to "Cancel".
 enum class ConfirmDefault { Ok, Cancel };
 
-int ShowErrorBox(const QString& text);     // "Error", error icon, "OK"
+int ShowErrorBox(const QString& text);  // "Error", error icon, "OK"
 // "Confirm", question icon, "OK" and "Cancel"
 int ShowConfirmBox(const QString& text, ConfirmDefault defaultButton = ConfirmDefault::Ok);
 int ShowPlainBox(const QString& text);     // application title, no icon, "OK"
@@ -26,4 +26,4 @@ int ShowChoiceBox(const QString& text, const QString& first, const QString& seco
 // For showing only: the program's texts keep their CRs.
 QString TextForDisplay(const QString& text);
 
-} // namespace linkfold
+}  // namespace linkfold

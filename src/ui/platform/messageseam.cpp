@@ -24,4 +24,4 @@ int MessageSeam::Take(MessageKind kind, const QString& caption, const QString& t
     return result;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

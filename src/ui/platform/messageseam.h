@@ -20,9 +20,9 @@ enum class MessageKind {
 struct ShownMessage {
     MessageKind Kind;
     QString Caption;
-    QString Text;      // exactly as the program built it
-    bool Scripted;     // answered from the queue rather than by the default
-    int DefaultResult; // the result of the box's default button: 1 = OK, 2 = Cancel
+    QString Text;              // exactly as the program built it
+    bool Scripted;             // answered from the queue rather than by the default
+    int DefaultResult;         // the result of the box's default button: 1 = OK, 2 = Cancel
     QStringList Buttons = {};  // a choice's buttons, the first giving 1
 };
 
@@ -54,4 +54,4 @@ private:
     MessageSeam* previous_;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -19,4 +19,4 @@ ModalSeam::Callback ModalSeam::TakeCallback()
     return callback;
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -16,10 +16,10 @@ namespace linkfold {
 class LfForm;
 
 struct ModalShowing {
-    QString FormName;       // objectName of the form
-    bool Answered;          // a callback was queued for it
-    bool EndedByCallback;   // the callback closed it itself
-    int Result;             // what ShowModal returned
+    QString FormName;      // objectName of the form
+    bool Answered;         // a callback was queued for it
+    bool EndedByCallback;  // the callback closed it itself
+    int Result;            // what ShowModal returned
 };
 
 class ModalSeam {
@@ -47,4 +47,4 @@ private:
     ModalSeam* previous_;
 };
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -17,7 +17,7 @@ int Fit(int wanted, int size, int first, int room)
     return std::max(first, std::min(wanted, last));
 }
 
-} // namespace
+}  // namespace
 
 QPoint PlaceOnScreen(QSize frameSize, QPoint designed, QRect available)
 {
@@ -37,4 +37,4 @@ void MoveOnScreen(QWidget& window, QPoint designed)
     window.move(PlaceOnScreen(outer, designed, available));  // a top-level widget's position is its frame's
 }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -23,4 +23,4 @@ QPoint PlaceOnScreen(QSize frameSize, QPoint designed, QRect available);
 // frame's margins are taken as known so far (none off a real display).
 void MoveOnScreen(QWidget& window, QPoint designed);
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -18,7 +18,7 @@ ConvertedText Encoded(const QString& text)
     return Utf8ToCatalogue(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
-} // namespace
+}  // namespace
 
 QString FromCatalogueText(std::string_view bytes)
 {
@@ -38,4 +38,4 @@ std::string ToCatalogueText(const QString& text)
 
 bool IsCatalogueText(const QString& text) { return Encoded(text).Ok; }
 
-} // namespace linkfold
+}  // namespace linkfold

@@ -27,4 +27,4 @@ std::string ToCatalogueText(const QString& text);
 // above.
 bool IsCatalogueText(const QString& text);
 
-} // namespace linkfold
+}  // namespace linkfold

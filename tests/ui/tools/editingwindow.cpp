@@ -85,7 +85,7 @@ bool Edit(TfrmMain& window, ModalSeam& modal, const std::string& edit, const std
     return modal.PendingCallbacks() == 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

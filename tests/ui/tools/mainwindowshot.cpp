@@ -30,7 +30,7 @@ bool SaveShot(QWidget& window, const QString& output)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -43,12 +43,15 @@ public:
                 std::unique_lock<std::mutex> lock(mutex_);
                 released_.wait(lock, [this] { return free_; });
             }
-            if (path == "/gone") response.status = 404;
-            else if (path == "/broken") response.status = 500;
+            if (path == "/gone")
+                response.status = 404;
+            else if (path == "/broken")
+                response.status = 500;
             else if (path == "/blog") {
                 response.status = 301;
                 response.set_header("Location", "/journal/");
-            } else response.status = 200;
+            } else
+                response.status = 200;
         });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -80,7 +83,7 @@ private:
     bool free_ = false;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {
