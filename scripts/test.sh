@@ -28,7 +28,7 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j "$jobs" -LE browser
 
 echo "== ThreadSanitizer build and tests (the tests whose code runs on threads)"
-bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKFOLD_TSAN=ON -DLINKFOLD_WERROR=ON
+bash scripts/build.sh build/tsan -DCMAKE_BUILD_TYPE=Debug -DLINKFOLD_TSAN=ON -DLINKFOLD_WERROR=ON
 ctest --test-dir build/tsan --output-on-failure -j "$jobs"
 
 if [ "$formatted" != 0 ]; then
