@@ -235,7 +235,10 @@ TEST_F(CliTest, NamesInEveryScriptListAndBuildInTheOrderOfTheirCharacters)
     const std::string page = ReadBytes(MenuFile);
     std::size_t previous = 0;
     for (const char* name : NamesInOrder) {
-        const std::size_t at = page.find(">" + Utf8ToCatalogue(name).Text + "<");
+        std::string cell = ">";
+        cell += Utf8ToCatalogue(name).Text;
+        cell += '<';
+        const std::size_t at = page.find(cell);
         ASSERT_NE(at, std::string::npos) << name;
         EXPECT_GT(at, previous) << name;
         previous = at;
