@@ -109,6 +109,7 @@ TEST_F(CheckCouldNotCheck, ToldApartFromLinksThatAreNotFine)
 
     // In words: the link that is not fine on its own line, the others under
     // a heading of their own.
+    std::filesystem::remove(HistoryFile);  // as at a first check: no failures in a row to tell
     const CliResult text = RunCli({"check", "--timeout", "30"});
     EXPECT_EQ(text.Status, 1);
     const std::string origin = "http://" + refusing_.At("site.test");

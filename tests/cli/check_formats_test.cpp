@@ -124,13 +124,26 @@ TEST_F(CheckFormats, MarkdownEscapesNamesAndGivesAddressesAsLinks)
 
 TEST_F(CheckFormats, JsonIsTheSameAsJsonAlone)
 {
-    const CliResult json = RunCli({"check", "--json"});
-    const CliResult format = RunCli({"check", "--format", "json"});
+    // Each check as the first: no failures in a row to tell, and the times
+    // the history gives each link left out, as two checks differ in them.
+    const auto firstCheck = [](const std::vector<std::string>& arguments) {
+        std::filesystem::remove(HistoryFile);
+        return RunCli(arguments);
+    };
+    const auto withoutTimes = [](Json document) {
+        for (Json& link : document["links"]) {
+            link.erase("failing_since");
+            link.erase("last_fine");
+        }
+        return document;
+    };
+    const CliResult json = firstCheck({"check", "--json"});
+    const CliResult format = firstCheck({"check", "--format", "json"});
     EXPECT_EQ(json.Status, 1);
     EXPECT_EQ(format.Status, 1);
-    EXPECT_EQ(Json::parse(format.Out), Json::parse(json.Out));
+    EXPECT_EQ(withoutTimes(Json::parse(format.Out)), withoutTimes(Json::parse(json.Out)));
     EXPECT_EQ(Json::parse(format.Out)["links"][0]["name"], "<script>alert(\"x\")</script>");
-    EXPECT_EQ(RunCli({"check", "--format", "text"}).Out, RunCli({"check"}).Out);
+    EXPECT_EQ(firstCheck({"check", "--format", "text"}).Out, firstCheck({"check"}).Out);
 }
 
 TEST_F(CheckFormats, RefusesAFormatItDoesNotKnow)

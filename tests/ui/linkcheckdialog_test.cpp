@@ -753,6 +753,7 @@ TEST_F(ArchiveOfferTest, OffersTheArchivedCopyOnlyWhenAskedAndAppliesItLikeAnEdi
     EXPECT_EQ(asked_, 0);
 
     // Ticked, the box checks again with suggestions: the two links not fine are looked up.
+    std::filesystem::remove(HistoryFile);  // as at a first check: no failures in a row to tell
     Dialog().chkArchive->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Dialog().Running(); }, 60000)) << "the check never ended";
     QApplication::processEvents();
