@@ -31,19 +31,40 @@ void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits l
     QString failure;
     try {
         failure = QString::fromStdString(linkcheck::CheckInHelper(urls, limits, [this](const CheckedAddress& checked) {
+            {
+                const std::lock_guard<std::mutex> lock(arrivedMutex_);
+                arrived_.push_back(checked);
+            }
             QMetaObject::invokeMethod(
-                this, [this, checked] { emit LinkChecked(checked); }, Qt::QueuedConnection);
+                this, [this] { HandOnArrived(); }, Qt::QueuedConnection);
         }));
     } catch (const std::exception& error) {
         failure = QString::fromLocal8Bit(error.what());
     }
+    {
+        const std::lock_guard<std::mutex> lock(arrivedMutex_);
+        failure_ = failure;
+    }
     QMetaObject::invokeMethod(
         this,
-        [this, failure] {
+        [this] {
+            HandOnArrived();
             if (thread_.joinable()) thread_.join();
-            emit Ended(failure);
+            emit Ended(failure_);
         },
         Qt::QueuedConnection);
+}
+
+// One posted call may find several results, or none (an earlier call took
+// them): each arrives once, in the order checked.
+void LinkCheckRun::HandOnArrived()
+{
+    std::deque<CheckedAddress> arrived;
+    {
+        const std::lock_guard<std::mutex> lock(arrivedMutex_);
+        arrived.swap(arrived_);
+    }
+    for (const CheckedAddress& checked : arrived) emit LinkChecked(checked);
 }
 
 }  // namespace linkfold

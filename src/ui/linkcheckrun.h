@@ -1,13 +1,16 @@
 // One check of addresses, run in the link checker's helper program and
 // waited for on a thread of its own, so that the windows keep answering
 // while the network is asked and nothing that goes wrong there reaches this
-// process. Each result is handed to the window's thread by a queued call and
-// arrives there as the signal LinkChecked.
+// process. Each result is handed to the window's thread through a queue under
+// a mutex of our own, emptied there by a queued call, and arrives as the
+// signal LinkChecked.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,8 +50,16 @@ signals:
 
 private:
     void Check(std::vector<std::string> urls, linkcheck::CheckLimits limits);
+    // On the window's thread: hands on what the run's thread has queued.
+    void HandOnArrived();
 
     std::atomic<bool> stop_{false};
+    // What the run's thread has checked and the window not yet seen. Handed
+    // over under the mutex, not inside Qt's posted call, so that the handover
+    // is ours to see (and ThreadSanitizer's).
+    std::mutex arrivedMutex_;
+    std::deque<linkcheck::CheckedAddress> arrived_;
+    QString failure_;
     std::thread thread_;
 };
 
