@@ -35,8 +35,7 @@ void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits l
                 const std::lock_guard<std::mutex> lock(arrivedMutex_);
                 arrived_.push_back(checked);
             }
-            QMetaObject::invokeMethod(
-                this, [this] { HandOnArrived(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "HandOnArrived", Qt::QueuedConnection);
         }));
     } catch (const std::exception& error) {
         failure = QString::fromLocal8Bit(error.what());
@@ -45,14 +44,7 @@ void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits l
         const std::lock_guard<std::mutex> lock(arrivedMutex_);
         failure_ = failure;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            HandOnArrived();
-            if (thread_.joinable()) thread_.join();
-            emit Ended(failure_);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "HandOnEnd", Qt::QueuedConnection);
 }
 
 // One posted call may find several results, or none (an earlier call took
@@ -65,6 +57,18 @@ void LinkCheckRun::HandOnArrived()
         arrived.swap(arrived_);
     }
     for (const CheckedAddress& checked : arrived) emit LinkChecked(checked);
+}
+
+void LinkCheckRun::HandOnEnd()
+{
+    HandOnArrived();
+    if (thread_.joinable()) thread_.join();
+    QString failure;
+    {
+        const std::lock_guard<std::mutex> lock(arrivedMutex_);
+        failure = failure_;
+    }
+    emit Ended(failure);
 }
 
 }  // namespace linkfold

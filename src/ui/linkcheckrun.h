@@ -50,8 +50,11 @@ signals:
 
 private:
     void Check(std::vector<std::string> urls, linkcheck::CheckLimits limits);
-    // On the window's thread: hands on what the run's thread has queued.
-    void HandOnArrived();
+    // On the window's thread, posted by name from the run's thread (no
+    // object of ours crosses inside Qt's posted call): hands on what the
+    // run's thread has queued, and after the last result, the end.
+    Q_INVOKABLE void HandOnArrived();
+    Q_INVOKABLE void HandOnEnd();
 
     std::atomic<bool> stop_{false};
     // What the run's thread has checked and the window not yet seen. Handed
