@@ -38,15 +38,15 @@ public:
         app_.require_subcommand(0, 1);
         app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         for (std::size_t i = 0; i < options_.size(); ++i) {
-            const OptionSpec& spec = *options_[i];
-            if (spec.Repeats)
-                parsed_.push_back(app_.add_option(spec.Name, repeated_[i])
+            const OptionSpec& option = *options_[i];
+            if (option.Repeats)
+                parsed_.push_back(app_.add_option(option.Name, repeated_[i])
                                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                                       ->allow_extra_args(false));
-            else if (spec.TakesValue)
-                parsed_.push_back(app_.add_option(spec.Name, values_[i]));
+            else if (option.TakesValue)
+                parsed_.push_back(app_.add_option(option.Name, values_[i]));
             else
-                parsed_.push_back(app_.add_flag(spec.Name)->disable_flag_override());
+                parsed_.push_back(app_.add_flag(option.Name)->disable_flag_override());
         }
         for (std::size_t c = 0; c < commands_.size(); ++c) {
             commandApps_.push_back(app_.add_subcommand(commands_[c].Name));
