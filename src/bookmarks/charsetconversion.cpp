@@ -20,7 +20,8 @@ public:
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
-    static bool Valid(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open's failure is (iconv_t)-1; no pointer but that value says it.
+    static bool Valid(iconv_t cd) { return cd != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
     static bool Known(const char* to, const char* from)
     {
         const iconv_t cd = ::iconv_open(to, from);

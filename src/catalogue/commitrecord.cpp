@@ -70,6 +70,7 @@ std::string CommitFolder() { return FolderOf(WriteTarget(CategoryFile)); }
 std::string CommitText(const std::vector<Replacement>& replacements, const std::string& commitFolder)
 {
     std::vector<Replacement> named;
+    named.reserve(replacements.size());
     for (const Replacement& r : replacements)
         named.push_back({NameInRecord(r.From, commitFolder), NameInRecord(r.To, commitFolder)});
     return CommitRecordText(named);

@@ -21,9 +21,9 @@ namespace linkfold {
 namespace {
 
 // Long writes go in blocks, each a step of its own for the fault hook.
-constexpr std::size_t WriteBlock = 64 * 1024;
+constexpr std::size_t WriteBlock = std::size_t{64} * 1024;
 // Whole files are read in blocks of this size.
-constexpr std::size_t ReadBlock = 64 * 1024;
+constexpr std::size_t ReadBlock = std::size_t{64} * 1024;
 
 FileFaultHook& FaultHook()
 {
@@ -299,7 +299,13 @@ std::string WriteTarget(const std::string& path)
         if (length < 0) return target;
         const std::string link(buffer, static_cast<std::size_t>(length));
         if (link.empty()) return target;
-        target = link.front() == '/' ? link : FolderOf(target) + "/" + link;
+        if (link.front() == '/') {
+            target = link;
+        } else {
+            target = FolderOf(target);
+            target += '/';
+            target += link;
+        }
     }
     return target;
 }
@@ -308,6 +314,15 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
 {
     const auto owned = [](const OtherUser& owner) { return "another user (" + owner.Name + ")"; };
     const std::string shared = ", in a folder others may write";
+    // Why the name walked to (itself: the name path gives) may not be written through.
+    const auto linkRefusal = [&](bool itself, const std::string& here, const OtherUser& owner) {
+        return (itself ? std::string("it is") : "it leads through " + here + ",") +
+               " a symbolic link that belongs to " + owned(owner) + shared;
+    };
+    const auto fileRefusal = [&](bool itself, const std::string& here, const OtherUser& owner) {
+        return (itself ? std::string("it belongs to ") : "the file it leads to, " + here + ", belongs to ") +
+               owned(owner) + shared;
+    };
     bool absolute = !path.empty() && path.front() == '/';
     std::vector<std::string> walked;  // folders that are no links, then the name at hand
     std::deque<std::string> ahead = PathParts(path);
@@ -332,9 +347,7 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
         const bool itself = links == 0 && ahead.empty();
         if (S_ISLNK(info.st_mode)) {
             if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here))
-                Fail(FileOp::Write, label,
-                     (itself ? std::string("it is") : "it leads through " + here + ",") +
-                         " a symbolic link that belongs to " + owned(*owner) + shared);
+                Fail(FileOp::Write, label, linkRefusal(itself, here, *owner));
             if (++links > 40) FailErrno(FileOp::Write, label, ELOOP);
             const std::string contents = LinkContents(here);
             if (contents.empty()) break;
@@ -349,9 +362,7 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
         }
         if (ahead.empty()) {
             if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here))
-                Fail(FileOp::Access, label,
-                     (itself ? std::string("it belongs to ") : "the file it leads to, " + here + ", belongs to ") +
-                         owned(*owner) + shared);
+                Fail(FileOp::Access, label, fileRefusal(itself, here, *owner));
         } else if (!S_ISDIR(info.st_mode)) {
             break;
         }

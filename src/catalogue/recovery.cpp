@@ -23,7 +23,7 @@ namespace {
 // ID handed out, the numbers of category and entry records (4 bytes each,
 // little-endian); the records; a checksum of everything before it (8 bytes).
 constexpr std::string_view Header = "LINKFOLD RECOVERY 1\n";
-constexpr std::size_t FixedPart = Header.size() + 8 + 4 * 4 + 8;
+constexpr std::size_t FixedPart = Header.size() + 8 + std::size_t{4} * 4 + 8;
 
 // FNV-1a, 64 bits: the same value on every machine and in every build.
 class Hash {
@@ -74,7 +74,7 @@ constexpr std::size_t LargestRecord =
     FixedPart + std::size_t(MaxCats) * CategoryRecordSize + std::size_t(MaxEnts) * EntryRecordSize;
 
 // Data files are read in blocks of this size, whatever their size.
-constexpr std::size_t ReadBlock = 64 * 1024;
+constexpr std::size_t ReadBlock = std::size_t{64} * 1024;
 
 // Adds a data file as it is now to hash: its size, then its bytes; -1 when
 // there is none; -2, and no bytes, when it cannot be read. The size goes

@@ -9,7 +9,7 @@ namespace linkfold {
 namespace {
 
 // What kept the record from being read, in words, whatever was thrown.
-std::string ReadFailure(std::exception_ptr thrown)
+std::string ReadFailure(const std::exception_ptr& thrown)
 {
     const std::string file = RecoveryFile;
     try {

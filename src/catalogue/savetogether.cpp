@@ -65,11 +65,13 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
     const std::string folder = CommitFolder();
     const std::string record = InFolder(folder, CommitFile);
     std::vector<PlannedFile> plans;
+    plans.reserve(files.size());
     for (const NewFileContents& file : files) plans.push_back(PlanReplacement(file.Name, file.Bytes, SaveSuffix()));
     // The record's name is replaced by a rename, never followed; what another
     // user placed at it is no more replaced than their data file would be.
     (void)CheckedWriteTarget(record, CommitFile);
     std::vector<Replacement> replacements;
+    replacements.reserve(plans.size());
     for (const PlannedFile& plan : plans) replacements.push_back({plan.New, plan.Target});
 
     // Until the commit record is in place, every failure leaves the old files.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -40,7 +41,7 @@ long TimeoutValue(const std::string& value)
     }
     if (used != value.size() || !(seconds > 0) || seconds > 86400)
         throw UsageError("--timeout needs a number of seconds above 0 (at most 86400), not \"" + value + "\".");
-    return std::max(1L, static_cast<long>(seconds * 1000 + 0.5));
+    return std::max(1L, std::lround(seconds * 1000));
 }
 
 // --jobs N, --retries N: a whole number from low to high.

@@ -12,7 +12,7 @@ namespace linkfold::linkcheck {
 inline constexpr const char* DefaultArchiveUrl = "https://archive.org/wayback/available";
 
 // The most of an archive's answer that is read; a larger one is refused.
-inline constexpr std::size_t MostArchiveAnswerBytes = 64 * 1024;
+inline constexpr std::size_t MostArchiveAnswerBytes = std::size_t{64} * 1024;
 // The longest snapshot address taken.
 inline constexpr std::size_t MostArchivedUrlBytes = 2048;
 

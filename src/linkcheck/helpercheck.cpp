@@ -260,7 +260,7 @@ long HelperSilenceLimitMs(const CheckLimits& limits)
 {
     // In doubles: the user's numbers may be large.
     constexpr double Day = 24 * 3600 * 1000.0;
-    const double timeout = std::max(0L, limits.TimeoutMs);
+    const auto timeout = static_cast<double>(std::max(0L, limits.TimeoutMs));
     const int retries = std::max(0, limits.Retries);
     double longest = (retries + 1.0) * timeout;
     for (int retry = 0; retry < retries && longest < Day; ++retry)

@@ -9,6 +9,7 @@ namespace {
 std::vector<std::regex> Compiled(const std::vector<std::string>& patterns)
 {
     std::vector<std::regex> compiled;
+    compiled.reserve(patterns.size());
     for (const std::string& pattern : patterns) compiled.emplace_back(pattern, std::regex::ECMAScript);
     return compiled;
 }

@@ -33,7 +33,7 @@ using Milliseconds = std::chrono::milliseconds;
 using F = CheckOutcome::Failure;
 
 // The most a head may hold; libcurl takes no single line above this either.
-constexpr std::size_t MostHeadBytes = 100 * 1024;
+constexpr std::size_t MostHeadBytes = std::size_t{100} * 1024;
 // The longest wait between two turns of the loop, so that a stop is seen soon.
 constexpr long MostWaitMs = 100;
 
@@ -309,7 +309,7 @@ private:
     }
 
     // Until the next retry is due, at most MostWaitMs.
-    long WaitMs() const
+    int WaitMs() const
     {
         long wait = MostWaitMs;
         const Clock::time_point now = Clock::now();
@@ -319,7 +319,7 @@ private:
                     wait,
                     static_cast<long>(std::chrono::duration_cast<Milliseconds>(links_[link].NotBefore - now).count()) +
                         1);
-        return wait;
+        return static_cast<int>(wait);  // at most MostWaitMs
     }
 
     void Complete(std::size_t link)

@@ -21,7 +21,7 @@ std::string RedGreenBlue(TColor color)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text(6, '0');
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
         const unsigned byte = (color >> (8 * i)) & 0xFFu;
         text[2 * i] = Digits[byte >> 4];
         text[2 * i + 1] = Digits[byte & 0xFu];

@@ -15,7 +15,7 @@ namespace linkfold {
 namespace {
 
 // A settings file is a few lines; anything longer is not one.
-constexpr std::size_t MaxSettingsBytes = 64 * 1024;
+constexpr std::size_t MaxSettingsBytes = std::size_t{64} * 1024;
 
 struct ColorKey {
     const char* Name;

@@ -43,7 +43,7 @@ QString FirstUnstorableCharacter(const QString& text)
         // A character beyond the first 65536 takes two units; test it whole.
         const qsizetype units =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString character = text.mid(i, units);
+        QString character = text.mid(i, units);
         if (!IsCatalogueText(character)) return character;
         i += units - 1;
     }

@@ -30,7 +30,7 @@ QString MainWindowTitle()
 {
     // The working folder is a real path; home may lead to it through a link.
     const QString folder = QDir::currentPath();
-    const QString title = FolderWindowTitle(folder, QDir::homePath());
+    QString title = FolderWindowTitle(folder, QDir::homePath());
     if (title.startsWith(QLatin1Char('~'))) return title;
     const QString realHome = QFileInfo(QDir::homePath()).canonicalFilePath();
     return realHome.isEmpty() ? title : FolderWindowTitle(folder, realHome);

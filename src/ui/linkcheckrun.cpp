@@ -26,7 +26,7 @@ void LinkCheckRun::Wait()
 // On the run's thread. The calls are posted to this object, which lives on
 // the window's thread; the destructor waits for the thread before QObject
 // drops whatever is still posted, so no call outlives the run.
-void LinkCheckRun::Check(std::vector<std::string> urls, linkcheck::CheckLimits limits)
+void LinkCheckRun::Check(const std::vector<std::string>& urls, const linkcheck::CheckLimits& limits)
 {
     QString failure;
     try {

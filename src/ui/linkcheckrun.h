@@ -49,7 +49,7 @@ signals:
     void Ended(const QString& failure);
 
 private:
-    void Check(std::vector<std::string> urls, linkcheck::CheckLimits limits);
+    void Check(const std::vector<std::string>& urls, const linkcheck::CheckLimits& limits);
     // On the window's thread, posted by name from the run's thread (no
     // object of ours crosses inside Qt's posted call): hands on what the
     // run's thread has queued, and after the last result, the end.

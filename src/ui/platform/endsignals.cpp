@@ -63,7 +63,7 @@ void EndSignals::Read()
     char numbers[16];
     ssize_t got;
     int last = 0;
-    while ((got = ::read(readEnd, numbers, sizeof numbers)) > 0) last = numbers[got - 1];
+    while ((got = ::read(readEnd, numbers, sizeof numbers)) > 0) last = static_cast<unsigned char>(numbers[got - 1]);
     if (last != 0) emit EndRequested(last);
 }
 
