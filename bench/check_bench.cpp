@@ -79,6 +79,7 @@ void OneHost(benchmark::State& state)
     const ServerProcess& server = Started->OneHost;
     SetNameResolution({{"*", {Resolution::Kind::Address, "127.0.0.1"}}});
     std::vector<std::string> urls;
+    urls.reserve(Links);
     for (int i = 0; i < Links; ++i)
         urls.push_back("http://one.bench:" + std::to_string(server.Port(0)) + "/page" + std::to_string(i));
     RunCheck(state, urls, Links / 2.0 * delayMs / 1000.0);
@@ -96,6 +97,7 @@ void ManyHosts(benchmark::State& state)
     names.push_back({"*", {Resolution::Kind::Unresolvable, {}}});
     SetNameResolution(names);
     std::vector<std::string> urls;
+    urls.reserve(Links);
     for (int i = 0; i < Links; ++i) {
         const int n = i % 39;
         urls.push_back("http://" + HostName(n + 2) + ":" + std::to_string(servers.Port(n)) + "/page" +

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "guardedmain.h"
 
 extern char** environ;
 
@@ -66,11 +67,18 @@ std::string NormalExport(std::size_t bytes)
                            std::to_string(folder) + " &amp; caf\xC3\xA9</H3>\n    <DL><p>\n";
         for (int link = 0; link < 80; ++link) {
             const std::string n = std::to_string(folder * 80 + link);
-            text += "        <DT><A HREF=\"" + std::string(link % 2 ? "https" : "http") + "://www.example" + n +
-                    ".org/articles/" + n +
-                    "?ref=bookmarks&amp;lang=en\" ADD_DATE=\"1700000000\" "
-                    "LAST_MODIFIED=\"1700000001\" ICON=\"" +
-                    icon + "\">Article " + n + " \xE2\x80\x93 a page worth keeping</A>\n";
+            text.append("        <DT><A HREF=\"")
+                .append(link % 2 ? "https" : "http")
+                .append("://www.example")
+                .append(n)
+                .append(".org/articles/")
+                .append(n)
+                .append("?ref=bookmarks&amp;lang=en\" ADD_DATE=\"1700000000\" "
+                        "LAST_MODIFIED=\"1700000001\" ICON=\"")
+                .append(icon)
+                .append("\">Article ")
+                .append(n)
+                .append(" \xE2\x80\x93 a page worth keeping</A>\n");
         }
         return text + "    </DL><p>\n";
     });
@@ -139,6 +147,7 @@ Run Import(const std::string& program, const fs::path& work, const std::string& 
     const std::string dir = data.string();
     std::vector<std::string> words = {program, "--dir", dir, "import-bookmarks", file};
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t child = 0;
@@ -217,9 +226,7 @@ int Measure(const std::string& program, const fs::path& work, int rounds)
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     // Second stage: a fresh process image whose own peak stays small, since
     // a child inherits the peak of the process it was started from.
@@ -250,4 +257,11 @@ int main(int argc, char** argv)
     ::execv("/proc/self/exe", measure);
     std::perror("import_bench: cannot start its second stage");
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return linkfold::bench::GuardedMain("import_bench", [&] { return Run(argc, argv); });
 }

@@ -95,7 +95,8 @@ std::string InPath(const std::string& program)
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = folder + "/" + program;
+        std::string candidate = folder;
+        candidate.append("/").append(program);
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return "";
@@ -129,10 +130,12 @@ Finished RunProgram(const std::vector<std::string>& args, const std::string& out
                     const std::string& home)
 {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::vector<std::string> environment = ChildEnvironment(home);
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -29,6 +29,7 @@
 
 #include "benchstats.h"
 #include "catalogue/tables.h"
+#include "guardedmain.h"
 #include "largestcatalogue.h"
 #include "menupage/menupage.h"
 #include "settings/colors.h"
@@ -122,9 +123,7 @@ BENCHMARK(BM_BuildAgainstPlainWrite)
     ->Repetitions(7)
     ->ReportAggregatesOnly(false);
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -158,4 +157,11 @@ int main(int argc, char** argv)
                     high(Ratios));
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return linkfold::bench::GuardedMain("menupage_bench", [&] { return Run(argc, argv); });
 }

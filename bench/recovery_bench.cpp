@@ -48,6 +48,7 @@
 #include "catalogue/recovery.h"
 #include "catalogue/safewrite.h"
 #include "catalogue/tables.h"
+#include "guardedmain.h"
 #include "largestcatalogue.h"
 #include "ui/forms.h"
 #include "ui/frmdlg.h"
@@ -91,6 +92,7 @@ WriteFigures CompareWrites(int pairs)
         ratios.push_back(r / s);
     }
     std::vector<double> encodes;
+    encodes.reserve(pairs);
     std::size_t encoded = 0;
     for (int i = 0; i < pairs; ++i)
         encodes.push_back(bench::Elapsed<std::milli>([&] { encoded += EncodeRecovery(RecordOfTables(1, 1)).size(); }));
@@ -106,7 +108,7 @@ public:
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const double now = clock_.nsecsElapsed() / 1e6;
+            const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
             if (current_) *current_ = std::max(*current_, now - last_ - 1.0);
             last_ = now;
         });
@@ -314,9 +316,7 @@ std::vector<MemoryFigures> CompareMemory()
     return figures;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -354,4 +354,11 @@ int main(int argc, char** argv)
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return linkfold::bench::GuardedMain("recovery_bench", [&] { return Run(argc, argv); });
 }

@@ -27,6 +27,7 @@
 
 #include "benchstats.h"
 #include "catalogue/tables.h"
+#include "guardedmain.h"
 #include "largestcatalogue.h"
 #include "ui/forms.h"
 #include "ui/menumain.h"
@@ -147,9 +148,7 @@ BENCHMARK(BM_RefillPlainList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefillUniformList)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectAgainstPlainRefill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     benchmark::Initialize(&argc, argv);
@@ -204,4 +203,11 @@ int main(int argc, char** argv)
     fixture.window.reset();
     DestroyCreatedForms();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return linkfold::bench::GuardedMain("selection_bench", [&] { return Run(argc, argv); });
 }

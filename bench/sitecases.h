@@ -80,7 +80,7 @@ private:
     int Asked(const httplib::Request& request)
     {
         std::string key = request.path;
-        for (const auto& [name, value] : request.params) key += "?" + name + "=" + value;
+        for (const auto& [name, value] : request.params) key.append("?").append(name).append("=").append(value);
         const std::lock_guard<std::mutex> lock(mutex_);
         return ++asked_[key];
     }
@@ -109,8 +109,6 @@ private:
         const int asked = Asked(request);
         if (name == "fine")
             response.status = 200;
-        else if (name == "missing")
-            response.status = 404;
         else if (name == "gone")
             response.status = 410;
         else if (name == "broken")
@@ -145,7 +143,7 @@ private:
         } else if (name == "empty") {
             response.status = 204;
             return;
-        } else
+        } else  // "missing", and any name the site does not know
             response.status = 404;
         if (!head && response.status != 204) response.set_content("<p>case " + name + "</p>\n", "text/html");
     }

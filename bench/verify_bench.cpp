@@ -39,6 +39,7 @@
 
 #include "benchstats.h"
 #include "catalogue/tables.h"
+#include "guardedmain.h"
 #include "largestcatalogue.h"
 #include "linkcheck/checklimits.h"
 #include "linkcheck/helperprogram.h"
@@ -59,6 +60,7 @@ constexpr int Servers = 39;
 std::vector<std::string> ServerAddresses()
 {
     std::vector<std::string> addresses;
+    addresses.reserve(Servers);
     for (int n = 0; n < Servers; ++n) addresses.push_back("127.0.0." + std::to_string(n + 2));
     return addresses;
 }
@@ -107,18 +109,16 @@ Measure RunLoop(const std::function<bool()>& done, double minSeconds)
     tick.setInterval(TickMs);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, (now - last) / 1e6 - TickMs);
+        worst = std::max(worst, static_cast<double>(now - last) / 1e6 - TickMs);
         last = now;
-        finished = done() && now / 1e9 >= minSeconds;
+        finished = done() && static_cast<double>(now) / 1e9 >= minSeconds;
     });
     tick.start();
     while (!finished) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return {worst, clock.nsecsElapsed() / 1e9};
+    return {worst, static_cast<double>(clock.nsecsElapsed()) / 1e9};
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     const bench::ServerProcess servers(ServerAddresses(), DelayMs, 4, 404);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -213,4 +213,11 @@ int main(int argc, char** argv)
     std::filesystem::current_path(std::filesystem::temp_directory_path());
     std::filesystem::remove_all(folder, ignored);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return linkfold::bench::GuardedMain("verify_bench", [&] { return Run(argc, argv); });
 }

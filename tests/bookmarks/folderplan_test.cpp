@@ -12,6 +12,7 @@ namespace {
 std::vector<std::string> Placed(const std::vector<FolderPlace>& places)
 {
     std::vector<std::string> placed;
+    placed.reserve(places.size());
     for (const FolderPlace& place : places)
         placed.push_back((place.Parent == NoParent ? std::string("-") : std::to_string(place.Parent)) + ":" +
                          place.Title);

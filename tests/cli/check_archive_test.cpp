@@ -26,7 +26,8 @@ void AnswerAsArchive(const std::string& asked, httplib::Response& response)
     if (endsWith("/gone-garbage")) {
         response.set_content("<html><body>Temporarily unavailable", "text/html");
     } else if (endsWith("/gone-huge")) {
-        response.set_content(R"({"archived_snapshots": {}, "padding": ")" + std::string(200 * 1024, 'x') + "\"}",
+        response.set_content(R"({"archived_snapshots": {}, "padding": ")" + std::string(std::size_t{200} * 1024, 'x') +
+                                 "\"}",
                              "application/json");
     } else if (endsWith("/gone-broken")) {
         response.status = 500;

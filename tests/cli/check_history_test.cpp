@@ -80,7 +80,7 @@ TEST_F(CheckCommand, SkipFineWithinLeavesOutLinksFineAtARecentCheck)
                     {"Failing", "site.test/head204"},
                     {"New", "site.test/missing"}});
     const linkcheck::HistoryTime now = Now();
-    const std::string hourAgo = Stamp(now - 3600), twoDaysAgo = Stamp(now - 2 * 86400);
+    const std::string hourAgo = Stamp(now - 3600), twoDaysAgo = Stamp(now - 2L * 86400);
     const std::string history = "linkfold-checks 1\n" + twoDaysAgo + " - 0 http://site.test/head200\n" + twoDaysAgo +
                                 " " + hourAgo + " 1 http://site.test/head204\n" + hourAgo +
                                 " - 0 http://site.test/ok\n";

@@ -45,6 +45,7 @@ TEST_F(CheckCommand, ReportsWhatHappenedToEachLink)
         {"Tls", "https://" + site + "/ok", false, nullptr, "tls", "TLS failure: the TLS handshake failed ("},
     };
     std::vector<std::pair<std::string, std::string>> links;
+    links.reserve(std::size(cases));
     for (const Case& c : cases) links.emplace_back(c.Name, c.Address);
     WriteCatalogue(links);
     const std::string before = ReadBytes(EntryFile);
@@ -178,6 +179,7 @@ TEST_F(CheckCommand, ADataFileThatCannotBeReadGivesStatusTwo)
 TEST_F(CheckCommand, KeepsToItsCapsOnConnectionsInAllAndPerHost)
 {
     std::vector<std::pair<std::string, std::string>> links;
+    links.reserve(12);
     for (int i = 0; i < 12; ++i) links.emplace_back(Numbered("L", i), site_.At("one.test") + "/gate");
     WriteCatalogue(links);
     gate_.Close();

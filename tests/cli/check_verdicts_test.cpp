@@ -167,6 +167,7 @@ TEST_F(CheckVerdicts, AsksWithGetAfterAnyOtherAnswerToHead)
 {
     const std::vector<int> refusals = {400, 403, 404, 405, 410, 429, 500, 501, 503};
     std::vector<std::pair<std::string, std::string>> links;
+    links.reserve(refusals.size() + 2);
     for (const int status : refusals)
         links.emplace_back(Numbered("H", status), redirects_.At("site.test") + Numbered("/head", status));
     links.emplace_back("Moved", redirects_.At("site.test") + "/head301");
@@ -208,7 +209,8 @@ std::string RawAnswer(const std::string& path)
     if (path == "/whole") return "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
     if (path == "/cut") return "HTTP/1.1 200 OK\r\nContent-Le";
     if (path == "/statusonly") return "HTTP/1.1 200 OK\r\n";
-    if (path == "/hugeline") return "HTTP/1.1 200 OK\r\nX-Big: " + std::string(10 * 1024 * 1024, 'a') + "\r\n\r\n";
+    if (path == "/hugeline")
+        return "HTTP/1.1 200 OK\r\nX-Big: " + std::string(std::size_t{10} * 1024 * 1024, 'a') + "\r\n\r\n";
     if (path == "/manylines") {
         std::string answer = "HTTP/1.1 200 OK\r\n";
         for (int i = 0; i < 200; ++i) answer += "X-Line-" + std::to_string(i) + ": " + std::string(1000, 'b') + "\r\n";

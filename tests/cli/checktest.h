@@ -37,8 +37,6 @@ inline void AnswerByPath(const httplib::Request& request, httplib::Response& res
     };
     if (path == "/ok")
         response.status = 200;
-    else if (path == "/missing")
-        response.status = 404;
     else if (path == "/broken")
         response.status = 500;
     else if (path == "/gate") {
@@ -55,7 +53,7 @@ inline void AnswerByPath(const httplib::Request& request, httplib::Response& res
         response.status = head ? std::stoi(path.substr(5)) : 200;
     } else if (path == "/moved" || path == "/moved308") {
         redirect(path == "/moved" ? 301 : 308, "https://" + host + path);
-    } else if (path == "/onlyhead" || path == "/away") {
+    } else if (path == "/onlyhead" || path == "/away" || path == "/tls404") {
         redirect(301, "https://" + host + path);
     } else if (path == "/temporary")
         redirect(302, "/ok");
@@ -63,8 +61,6 @@ inline void AnswerByPath(const httplib::Request& request, httplib::Response& res
         redirect(301, "/ok");
     else if (path == "/brief")
         redirect(307, "https://" + host + path);
-    else if (path == "/tls404")
-        redirect(301, "https://" + host + path);
     else if (path == "/credentials")
         redirect(301, "https://user:secret@" + host + path);
     else if (path == "/otherhost")
@@ -75,7 +71,7 @@ inline void AnswerByPath(const httplib::Request& request, httplib::Response& res
         redirect(302, "/loop2");
     else if (path == "/loop2")
         redirect(302, "/loop");
-    else
+    else  // "/missing", and any other path
         response.status = 404;
     if (!head) response.set_content("<p>hello</p>", "text/html");
 }
@@ -199,7 +195,7 @@ protected:
     public:
         explicit Running(std::vector<std::string> args) : out_(&outText_), err_(&errText_)
         {
-            thread_ = std::thread([this, args] { status_ = cli::RunCli(args, out_, err_); });
+            thread_ = std::thread([this, args = std::move(args)] { status_ = cli::RunCli(args, out_, err_); });
         }
         ~Running() { Join(); }
         CliResult Join()

@@ -248,7 +248,7 @@ std::set<std::string> FoldersWithLinks(const std::string& path)
         std::string folderPath = file.Folders[f].Title;
         for (int up = file.Folders[f].Parent; up != bookmarks::OutsideAnyFolder;
              up = file.Folders[std::size_t(up)].Parent)
-            if (holdsLinks[std::size_t(up)]) folderPath = file.Folders[std::size_t(up)].Title + " > " + folderPath;
+            if (holdsLinks[std::size_t(up)]) folderPath.insert(0, " > ").insert(0, file.Folders[std::size_t(up)].Title);
         paths.insert(folderPath);
     }
     return paths;

@@ -429,7 +429,7 @@ TEST_F(CliTest, ImportsEveryLinkOfAnExportInManyScriptsAndExportsThemBack)
 {
     const std::string file = DataPath("chrome-many-scripts.html");
     const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x9A\xE3\x83\xBC\xE3\x82\xB8";
-    const std::string japaneseCut = japanese.substr(0, 6 * 3);  // six of its seven characters
+    const std::string japaneseCut = japanese.substr(0, std::size_t{6} * 3);  // six of its seven characters
     const CliResult imported = RunCli({"import-bookmarks", file});
     ASSERT_EQ(imported.Status, 0) << imported.Err;
     EXPECT_EQ(LinesWith(imported.Err, "Skipped"), 0) << imported.Err;
@@ -455,7 +455,7 @@ TEST_F(CliTest, ImportsEveryLinkOfAnExportInManyScriptsAndExportsThemBack)
     const std::string listed = RunCli({"list"}).Out;
     const std::string json = ListJson();
     for (const auto& [title, href] : expected) {
-        EXPECT_EQ(LinesWith(listed, "  " + title + " - " + href), 1) << title;
+        EXPECT_EQ(LinesWith(listed, std::string("  ").append(title).append(" - ").append(href)), 1) << title;
         EXPECT_EQ(LinesWith(json, "\"name\": \"" + title + "\""), 1) << title;
     }
     // Stored in the data file as Windows-1252 with references.

@@ -146,8 +146,9 @@ TEST_F(CliTest, ImportsStartedTogetherKeepEveryLinkOfTheOnesThatSucceed)
             const std::string file = "files/" + tag + ".html";
             WriteBytes(file, BookmarksAround(Folder("Shared", Link("http://shared.example/" + tag, "S " + tag)) +
                                              Folder(own, Link("http://own.example/" + tag, "O " + tag))));
-            added.emplace_back("Shared|shared.example/" + tag, own + "|own.example/" + tag);
+            added.emplace_back("Shared|shared.example/" + tag, std::string(own).append("|own.example/").append(tag));
         }
+        programs.reserve(Writers);
         for (int w = 0; w < Writers; ++w)
             programs.push_back(std::make_unique<Program>(
                 std::vector<std::string>{"--dir", "data", "import-bookmarks",

@@ -58,6 +58,7 @@ public:
         std::vector<std::string> words{LINKFOLD_CLI_PROGRAM};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
+        argv.reserve(words.size() + 1);
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
         const int error = posix_spawn(&pid_, LINKFOLD_CLI_PROGRAM, &actions, nullptr, argv.data(), environ);

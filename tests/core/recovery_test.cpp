@@ -11,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
@@ -43,7 +44,7 @@ class StepCounter {
 public:
     StepCounter(FileOp op, std::string name)
     {
-        SetFileFaultHook([this, op, name](FileOp step, const std::string& file) {
+        SetFileFaultHook([this, op, name = std::move(name)](FileOp step, const std::string& file) {
             if (step == op && file == name) ++count_;
             return 0;
         });
@@ -342,9 +343,11 @@ std::uint64_t ExpectedFingerprint(const FileState& categories, const FileState& 
 TEST_F(RecoveryTest, TheFingerprintIsTheHashOfEachFilesSizeAndBytes)
 {
     // Around the block the files are read in, and far beyond it.
+    constexpr std::size_t Block = std::size_t{64} * 1024;
+    constexpr std::size_t Big = std::size_t{200} * 1024 + 3;
     std::string big;
-    for (int i = 0; big.size() < 200 * 1024 + 3; ++i) big += EntryBytes(i, "name", "u.example");
-    big.resize(200 * 1024 + 3);
+    for (int i = 0; big.size() < Big; ++i) big += EntryBytes(i, "name", "u.example");
+    big.resize(Big);
     const struct {
         const char* what;
         FileState categories, entries;
@@ -352,8 +355,8 @@ TEST_F(RecoveryTest, TheFingerprintIsTheHashOfEachFilesSizeAndBytes)
         {"both missing", Missing, Missing},
         {"both empty", Holding(""), Holding("")},
         {"records", Holding(CategoryBytes(1, "Art")), Holding(EntryBytes(1, "museum", "m.example"))},
-        {"a block", Holding(std::string(64 * 1024, 'c')), Holding(std::string(64 * 1024 - 1, 'e'))},
-        {"a block and a byte", Holding(std::string(64 * 1024 + 1, 'c')), Holding(big)},
+        {"a block", Holding(std::string(Block, 'c')), Holding(std::string(Block - 1, 'e'))},
+        {"a block and a byte", Holding(std::string(Block + 1, 'c')), Holding(big)},
         {"no categories", Missing, Holding(big)},
     };
     for (const auto& c : cases) {

@@ -13,9 +13,8 @@ inline const char* const NamesInOrder[] = {
     "Fun",
     "Fun \xf0\x9f\x98\x80",  // Fun 😀
     "Zoo",
-    "\xc3\x89mile",  // Émile
-    "\xc5\x81\xc3\xb3"
-    "d\xc5\xba",                                                         // Łódź
+    "\xc3\x89mile",                                                      // Émile
+    "\xc5\x81\xc3\xb3\x64\xc5\xba",                                      // Łódź
     "\xce\xb1\xce\xb2\xce\xb3",                                          // αβγ
     "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac",  // Ελληνικά
     "\xd0\xb0\xd0\xb7\xd0\xb1\xd1\x83\xd0\xba\xd0\xb0",                  // азбука

@@ -23,7 +23,7 @@ using linkcheck::HistoryEffect;
 using linkcheck::HistoryTime;
 using linkcheck::LinkHistory;
 
-constexpr HistoryTime Day = 24 * 60 * 60;
+constexpr HistoryTime Day = HistoryTime{24} * 60 * 60;
 constexpr HistoryTime December1 = 1796117400;  // 2026-12-01T09:30:00Z
 
 TEST(CheckHistoryRule, FailuresInARowCountFromTheFirstAndFineEndsThem)

@@ -62,7 +62,7 @@ std::string RawAnswer(const std::string& path)
 {
     if (path == "/latin1") return "HTTP/1.1 404 Nicht gef\xfcnden\r\nContent-Length: 0\r\n\r\n";
     if (path == "/cut") return "HTTP/1.1 200 OK\r\nContent-Le";
-    if (path == "/huge") return "HTTP/1.1 200 OK\r\nX-Big: " + std::string(200 * 1024, 'a') + "\r\n\r\n";
+    if (path == "/huge") return "HTTP/1.1 200 OK\r\nX-Big: " + std::string(std::size_t{200} * 1024, 'a') + "\r\n\r\n";
     return "";  // closed without a word
 }
 

@@ -46,7 +46,7 @@ public:
             for (const auto& [name, value] : env) replaced = replaced || entry.rfind(name + "=", 0) == 0;
             if (!replaced) environment.push_back(entry);
         }
-        for (const auto& [name, value] : env) environment.push_back(name + "=" + value);
+        for (const auto& [name, value] : env) environment.push_back(std::string(name).append("=").append(value));
         std::vector<char*> argv, envp;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

@@ -339,6 +339,7 @@ TEST_F(EntryCommandsTest, NewIsRefusedAtFourHundredLinksDeletedOnesIncluded)
 {
     WriteCategories({{1, "Full"}});
     std::vector<std::pair<int, std::string>> links;
+    links.reserve(MaxEnts - 2);
     for (int i = 0; i < MaxEnts - 2; ++i) links.emplace_back(1, "link" + std::to_string(1000 + i));
     WriteEntries(links);
     Start();

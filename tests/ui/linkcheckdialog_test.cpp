@@ -233,7 +233,7 @@ TEST_F(VerifyTest, SaysAndRemembersHowLongALinkHasFailed)
     const std::string at = site.At("site.test");
     WriteCatalogue({{"Web", {"Gone " + at + "/missing", "Fine " + at + "/ok"}}});
     const auto now = static_cast<linkcheck::HistoryTime>(std::time(nullptr));
-    const std::string since = linkcheck::UtcTimestamp(now - 3 * 86400);
+    const std::string since = linkcheck::UtcTimestamp(now - 3L * 86400);
     WriteBytes(HistoryFile, "linkfold-checks 1\n- " + since + " 2 http://" + at + "/missing\n" + since +
                                 " - 0 http://removed.test/\n");
     Start();

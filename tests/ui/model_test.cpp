@@ -167,7 +167,7 @@ std::string ModelPage(const Model& model)
     Color1 = model.color1;
     Color2 = model.color2;
     LinkColor = model.linkColor;
-    const std::string page = RenderMenuPage();
+    std::string page = RenderMenuPage();
 
     CatTable = cats;
     EntTable = ents;

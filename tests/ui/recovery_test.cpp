@@ -458,7 +458,7 @@ TEST_F(RecoveryTest, NoRecordIsWrittenOverOneThatCouldNotBeRead)
     const std::string good = ReadBytes(RecoveryFile);
     std::string otherSum = good;
     otherSum.back() ^= 1;
-    const auto throwing = [](std::function<void()> raise) {
+    const auto throwing = [](const std::function<void()>& raise) {
         return [raise] {
             SetFileFaultHook([raise](FileOp op, const std::string& name) {
                 if (op == FileOp::Read && name == RecoveryFile) raise();

@@ -7,6 +7,7 @@ namespace linkfold::test {
 std::vector<std::string> ItemTexts(const LfListBox& list)
 {
     std::vector<std::string> texts;
+    texts.reserve(list.Count());
     for (int i = 0; i < list.Count(); ++i) texts.push_back(ToCatalogueText(list.ItemText(i)));
     return texts;
 }
