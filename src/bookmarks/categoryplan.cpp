@@ -71,7 +71,8 @@ CategoryPlan::CategoryPlan(const ImportSurvey& survey, std::string rootTitle)
         }
         Candidate candidate;
         candidate.Folder = SurveyPosition(f);
-        candidate.Level = above == NoGroup ? 0 : static_cast<std::int16_t>(candidates_[std::size_t(above)].Level + 1);
+        candidate.Level =
+            above == NoGroup ? std::int16_t{0} : static_cast<std::int16_t>(candidates_[std::size_t(above)].Level + 1);
         groupOf_[f] = GroupKey(candidates_.size());
         candidates_.push_back(candidate);
     }
