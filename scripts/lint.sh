@@ -6,8 +6,8 @@
 #   lint.sh [BUILD_FOLDER]    the folder it configures for the compile
 #                             commands (build/lint when none is given); nothing
 #                             is built there
-# It takes long (tens of minutes on two cores), so the test command leaves it
-# out.
+# It takes long (a quarter of an hour or more on two cores), so the test
+# command leaves it out.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
