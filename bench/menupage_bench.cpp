@@ -1,6 +1,6 @@
-// How long "Build Menu" takes for the largest catalogue, next to writing the
-// same bytes the same way without building them. The build should stay
-// within twice that.
+// How long "Build Menu" takes for the largest catalogue, in each page style,
+// next to writing the same bytes the same way without building them. Each
+// build should stay within 1.2 times that.
 //
 // Both sides do the same file operation: "Build Menu" replaces an existing
 // "menu.htm" through a new file beside it that is flushed and renamed into
@@ -33,6 +33,7 @@
 #include "largestcatalogue.h"
 #include "menupage/menupage.h"
 #include "settings/colors.h"
+#include "settings/pagestyle.h"
 
 namespace {
 
@@ -59,21 +60,29 @@ bool PlainWrite(const std::string& page)
     return ::close(folder) == 0 && synced;
 }
 
+// The style of a benchmark's pages: its first argument.
+TPageStyle StyleOf(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? TPageStyle::Classic : TPageStyle::Modern;
+}
+
 void BM_BuildMenuPage(benchmark::State& state)
 {
+    PageStyle = StyleOf(state);
     for (auto _ : state) benchmark::DoNotOptimize(BuildMenuPage());
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(RenderMenuPage().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(RenderPage(PageStyle).size()));
 }
 
 // The page in memory only, without the file.
-void BM_RenderMenuPage(benchmark::State& state)
+void BM_RenderPage(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(RenderMenuPage());
+    const TPageStyle style = StyleOf(state);
+    for (auto _ : state) benchmark::DoNotOptimize(RenderPage(style));
 }
 
 void BM_PlainWrite(benchmark::State& state)
 {
-    const std::string page = RenderMenuPage();
+    const std::string page = RenderPage(StyleOf(state));
     for (auto _ : state)
         if (!PlainWrite(page)) {
             state.SkipWithError("plain write failed");
@@ -82,13 +91,18 @@ void BM_PlainWrite(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(page.size()));
 }
 
-// One entry per run of the alternating benchmark.
-std::vector<double> BuildMedians, WriteMedians, Ratios;
+// One entry per run of the alternating benchmark, for each style.
+struct Runs {
+    std::vector<double> BuildMedians, WriteMedians, Ratios;
+};
+Runs StyleRuns[2];
 
 // One build and one plain write per iteration, the order swapped every time.
 void BM_BuildAgainstPlainWrite(benchmark::State& state)
 {
-    const std::string page = RenderMenuPage();
+    PageStyle = StyleOf(state);
+    Runs& runs = StyleRuns[state.range(0)];
+    const std::string page = RenderPage(PageStyle);
     std::vector<double> builds, writes;
     const auto timed = [](auto&& step) { return bench::Elapsed<std::micro>(step); };
     bool buildFirst = true;
@@ -104,19 +118,22 @@ void BM_BuildAgainstPlainWrite(benchmark::State& state)
         }
         buildFirst = !buildFirst;
     }
-    BuildMedians.push_back(bench::Median(builds));
-    WriteMedians.push_back(bench::Median(writes));
-    Ratios.push_back(BuildMedians.back() / WriteMedians.back());
-    state.counters["build_us"] = BuildMedians.back();
-    state.counters["write_us"] = WriteMedians.back();
-    state.counters["build/write"] = Ratios.back();
+    runs.BuildMedians.push_back(bench::Median(builds));
+    runs.WriteMedians.push_back(bench::Median(writes));
+    runs.Ratios.push_back(runs.BuildMedians.back() / runs.WriteMedians.back());
+    state.counters["build_us"] = runs.BuildMedians.back();
+    state.counters["write_us"] = runs.WriteMedians.back();
+    state.counters["build/write"] = runs.Ratios.back();
 }
 
-BENCHMARK(BM_RenderMenuPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildMenuPage)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Argument 0: the classic page; 1: the modern one.
+BENCHMARK(BM_RenderPage)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1);
+BENCHMARK(BM_BuildMenuPage)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(0)->Arg(1);
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMicrosecond)->UseRealTime()->Arg(0)->Arg(1);
 // A fixed count, so that every call is one whole run of alternating pairs.
 BENCHMARK(BM_BuildAgainstPlainWrite)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Iterations(150)
@@ -137,24 +154,32 @@ int Run(int argc, char** argv)
     // Both sides replace a file that is there, as a repeated build does.
     BuildMenuPage();
     if (!PlainWrite(RenderMenuPage())) return 1;
-    std::printf("page: %zu bytes, %d categories, %d links\n", RenderMenuPage().size(), CatCount, EntCount);
+    std::printf("pages: classic %zu bytes, modern %zu bytes; %d categories, %d links\n", RenderMenuPage().size(),
+                RenderPage(TPageStyle::Modern).size(), CatCount, EntCount);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 
-    if (!Ratios.empty()) {
+    const char* const names[2] = {"", "modern "};
+    for (int style = 0; style < 2; ++style) {
+        const Runs& runs = StyleRuns[style];
+        if (runs.Ratios.empty()) continue;
         using bench::Median;
         const auto low = bench::Lowest;
         const auto high = bench::Highest;
-        std::printf("%zu runs of alternating pairs, medians of each run:\n", Ratios.size());
-        std::printf("  build       %.1f us (%.1f..%.1f)\n", Median(BuildMedians), low(BuildMedians),
-                    high(BuildMedians));
-        std::printf("  plain write %.1f us (%.1f..%.1f)\n", Median(WriteMedians), low(WriteMedians),
-                    high(WriteMedians));
-        std::printf("build / write = %.2f (lowest %.2f, highest %.2f; goal <= 2)\n", Median(Ratios), low(Ratios),
-                    high(Ratios));
+        std::printf("%s%zu runs of alternating pairs, medians of each run:\n", names[style], runs.Ratios.size());
+        std::printf("  build       %.1f us (%.1f..%.1f)\n", Median(runs.BuildMedians), low(runs.BuildMedians),
+                    high(runs.BuildMedians));
+        std::printf("  plain write %.1f us (%.1f..%.1f)\n", Median(runs.WriteMedians), low(runs.WriteMedians),
+                    high(runs.WriteMedians));
+    }
+    for (int style = 0; style < 2; ++style) {
+        const Runs& runs = StyleRuns[style];
+        if (runs.Ratios.empty()) continue;
+        std::printf("%sbuild / write = %.2f (lowest %.2f, highest %.2f; goal <= 1.2)\n", names[style],
+                    bench::Median(runs.Ratios), bench::Lowest(runs.Ratios), bench::Highest(runs.Ratios));
     }
     return 0;
 }

@@ -46,8 +46,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# The browser tests' driver and the accessibility rules they check the page
+# against, as package-lock.json pins them.
 if { [ "$what" = test ] || [ "$what" = bench ]; } && [ -f "$here/tests/browser/package.json" ] &&
-   [ ! -d "$here/tests/browser/node_modules/playwright-core" ]; then
-  echo "Installing the browser test driver (npm)"
+   { [ ! -d "$here/tests/browser/node_modules/playwright-core" ] ||
+     [ ! -d "$here/tests/browser/node_modules/axe-core" ]; }; then
+  echo "Installing the browser test driver and axe-core (npm)"
   (cd "$here/tests/browser" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi

@@ -2,27 +2,11 @@
 
 #include <string_view>
 
+#include "catalogue/htmlescape.h"
 #include "folderplan.h"
 
 namespace linkfold::bookmarks {
 namespace {
-
-// Text and attribute values: the characters that would end or break them.
-std::string Escaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 // One category's folder at depth (1 for the outermost), then the folders
 // placed inside it, in the categories' order.
@@ -31,10 +15,10 @@ void AppendFolder(std::string& text, const std::vector<ReadableCategory>& catego
                   std::size_t index, std::size_t depth)
 {
     const std::string indent(4 * depth, ' ');
-    text += indent + "<DT><H3>" + Escaped(places[index].Title) + "</H3>\n";
+    text += indent + "<DT><H3>" + HtmlEscaped(places[index].Title) + "</H3>\n";
     text += indent + "<DL><p>\n";
     for (const ReadableLink& link : categories[index].Links)
-        text += indent + "    <DT><A HREF=\"" + Escaped(link.Url) + "\">" + Escaped(link.Name) + "</A>\n";
+        text += indent + "    <DT><A HREF=\"" + HtmlEscaped(link.Url) + "\">" + HtmlEscaped(link.Name) + "</A>\n";
     for (const std::size_t child : inside[index]) AppendFolder(text, categories, places, inside, child, depth + 1);
     text += indent + "</DL><p>\n";
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "bytescan.h"
 #include "utf8.h"
 
 namespace linkfold {
@@ -36,9 +37,7 @@ std::string HexByte(unsigned char byte)
 // forms, copied whole.
 std::size_t PlainRun(std::string_view text, std::size_t at)
 {
-    std::size_t end = at;
-    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80 && text[end] != '&') ++end;
-    return end - at;
+    return UnmarkedPrefix(text.substr(at), [](ByteLanes b) { return (b >= 0x80) | (b == '&'); });
 }
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
@@ -95,6 +94,12 @@ std::string CatalogueToUtf8(std::string_view bytes)
 {
     std::string utf8;
     utf8.reserve(bytes.size());
+    AppendCatalogueAsUtf8(utf8, bytes);
+    return utf8;
+}
+
+void AppendCatalogueAsUtf8(std::string& utf8, std::string_view bytes)
+{
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t plain = PlainRun(bytes, at);
         utf8.append(bytes, at, plain);
@@ -108,7 +113,6 @@ std::string CatalogueToUtf8(std::string_view bytes)
             AppendUtf8(utf8, CatalogueCharacter(static_cast<unsigned char>(bytes[at++])));
         }
     }
-    return utf8;
 }
 
 ConvertedText Utf8ToCatalogue(std::string_view utf8)

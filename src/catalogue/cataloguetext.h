@@ -50,6 +50,8 @@ std::size_t ReferenceAt(std::string_view text, std::size_t at, char32_t* charact
 
 // Never fails: every byte has a character.
 std::string CatalogueToUtf8(std::string_view bytes);
+// The same, appended to utf8.
+void AppendCatalogueAsUtf8(std::string& utf8, std::string_view bytes);
 
 // Text on success; otherwise Problem says in words what stood in the way.
 struct ConvertedText {

@@ -23,7 +23,7 @@ inline constexpr const char* CommitFile = "linkfold.commit";
 // The record of a window's unsaved work (recovery.h).
 inline constexpr const char* RecoveryFile = "linkfold.recovery";
 
-// The page colours of the catalogue (settings/colorsettings.h).
+// The page colours and style of the catalogue (settings/pagesettings.h).
 inline constexpr const char* SettingsFile = "linkfold.ini";
 
 // What the link checks remember of each link between them

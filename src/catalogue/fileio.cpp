@@ -20,7 +20,8 @@
 namespace linkfold {
 namespace {
 
-// Long writes go in blocks, each a step of its own for the fault hook.
+// Long writes go in blocks, each a step of its own for the fault hook (and
+// in one call without one).
 constexpr std::size_t WriteBlock = std::size_t{64} * 1024;
 // Whole files are read in blocks of this size.
 constexpr std::size_t ReadBlock = std::size_t{64} * 1024;
@@ -41,8 +42,9 @@ FileFaultHook& FaultHook()
 // The injected error for this step, or 0.
 int Injected(FileOp op, const std::string& label) { return FaultHook() ? FaultHook()(op, label) : 0; }
 
-// The append-only and immutable marks of path; none where the file system
-// keeps no such marks or the file cannot be opened to ask.
+// The append-only and immutable marks of path, asked of the file itself;
+// none where the file system keeps no such marks or the file cannot be
+// opened to ask.
 int InodeMarks(const std::string& path, int openFlags)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | openFlags);
@@ -192,7 +194,8 @@ void File::Write(const void* data, std::size_t n)
     std::size_t done = 0;
     do {
         if (int e = Injected(FileOp::Write, label_)) FailErrno(FileOp::Write, label_, e);
-        const std::size_t blockEnd = std::min(n, done + WriteBlock);
+        // Blocks are steps only for a fault hook; without one, the rest goes in one call.
+        const std::size_t blockEnd = FaultHook() ? std::min(n, done + WriteBlock) : n;
         while (done < blockEnd) {
             const ssize_t put = ::write(fd_, in + done, blockEnd - done);
             if (put < 0) {
@@ -260,31 +263,45 @@ void SyncFolder(const std::string& folder)
         FailErrno(FileOp::SyncFolder, folder, error);
 }
 
-void RequireWritable(const std::string& path, const std::string& label)
+PathFacts FactsOf(const std::string& path)
+{
+    // One call tells all, the marks included where the file system reports
+    // them this way (ext4, XFS, Btrfs); elsewhere the file is asked itself.
+    constexpr unsigned Marks = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    struct statx info;
+    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID,
+                &info) != 0)
+        return {};
+    PathFacts facts{true, info.stx_mode, info.stx_uid, info.stx_gid, false};
+    if ((info.stx_attributes_mask & Marks) == Marks)
+        facts.Marked = (info.stx_attributes & Marks) != 0;
+    else
+        facts.Marked = InodeMarks(path, S_ISDIR(facts.Mode) ? O_DIRECTORY : 0) != 0;
+    return facts;
+}
+
+void RequireWritable(const std::string& path, const std::string& label, const PathFacts& facts)
 {
     if (int e = Injected(FileOp::Access, label)) FailErrno(FileOp::Access, label, e);
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return;  // nothing there to protect
-    if ((info.st_mode & 0222) == 0) Fail(FileOp::Access, label, "it is read-only");
+    if (!facts.Exists) return;  // nothing there to protect
+    if ((facts.Mode & 0222) == 0) Fail(FileOp::Access, label, "it is read-only");
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) FailErrno(FileOp::Access, label, errno);
 }
 
-void RequireRenamable(const std::string& path, const std::string& label)
+void RequireRenamable(const std::string& path, const std::string& label, const PathFacts& facts)
 {
-    const std::string folder = FolderOf(path);
-    struct stat folderInfo;
-    if (::stat(folder.c_str(), &folderInfo) != 0) return;  // creating the new file says why
-    struct stat fileInfo;
-    const bool exists = ::stat(path.c_str(), &fileInfo) == 0;
-    const uid_t self = ::geteuid();
+    const PathFacts folder = FactsOf(FolderOf(path));
+    if (!folder.Exists) return;  // creating the new file says why
     // Root may replace anyone's file; everybody else only their own, or any
     // in a folder of their own.
-    if (exists && (folderInfo.st_mode & S_ISVTX) != 0 && self != 0 && fileInfo.st_uid != self &&
-        folderInfo.st_uid != self)
-        Fail(FileOp::Access, label, "it belongs to another user, in a folder where only a file's owner may replace it");
-    if (InodeMarks(folder, O_DIRECTORY) != 0)
-        Fail(FileOp::Access, label, "its folder is marked append-only or immutable");
-    if (exists && InodeMarks(path, 0) != 0) Fail(FileOp::Access, label, "it is marked append-only or immutable");
+    if (facts.Exists && (folder.Mode & S_ISVTX) != 0) {
+        const uid_t self = ::geteuid();
+        if (self != 0 && facts.Owner != self && folder.Owner != self)
+            Fail(FileOp::Access, label,
+                 "it belongs to another user, in a folder where only a file's owner may replace it");
+    }
+    if (folder.Marked) Fail(FileOp::Access, label, "its folder is marked append-only or immutable");
+    if (facts.Exists && facts.Marked) Fail(FileOp::Access, label, "it is marked append-only or immutable");
 }
 
 std::string WriteTarget(const std::string& path)
@@ -346,7 +363,7 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
         // The name path itself gives, not one the walk was led to.
         const bool itself = links == 0 && ahead.empty();
         if (S_ISLNK(info.st_mode)) {
-            if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here))
+            if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here, info.st_uid))
                 Fail(FileOp::Write, label, linkRefusal(itself, here, *owner));
             if (++links > 40) FailErrno(FileOp::Write, label, ELOOP);
             const std::string contents = LinkContents(here);
@@ -361,7 +378,7 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
             continue;
         }
         if (ahead.empty()) {
-            if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here))
+            if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here, info.st_uid))
                 Fail(FileOp::Access, label, fileRefusal(itself, here, *owner));
         } else if (!S_ISDIR(info.st_mode)) {
             break;

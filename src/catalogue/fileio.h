@@ -89,17 +89,29 @@ void DiscardFile(const std::string& path) noexcept;
 // Makes renames and new names in the folder durable.
 void SyncFolder(const std::string& folder);
 
+// What one look at a name tells, following symbolic links: whether it is
+// there, its kind and permission bits, its owner, and whether it is marked
+// append-only or immutable.
+struct PathFacts {
+    bool Exists = false;
+    mode_t Mode = 0;
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    bool Marked = false;
+};
+PathFacts FactsOf(const std::string& path);
+
 // Refuses, naming the file, to replace a file its user may not write: one
 // the process has no write access to, or one without any write permission
-// bit (protected by its owner, even against root).
-void RequireWritable(const std::string& path, const std::string& label);
+// bit (protected by its owner, even against root). facts: FactsOf(path).
+void RequireWritable(const std::string& path, const std::string& label, const PathFacts& facts);
 
 // Refuses, naming the file, to go on when a new file beside path could not
 // be renamed over it: in a sticky folder, a file of another user in a folder
 // that is not the process's own; a file or folder marked append-only or
 // immutable. Found before anything is written, so a save never stops half
-// way for it.
-void RequireRenamable(const std::string& path, const std::string& label);
+// way for it. facts: FactsOf(path).
+void RequireRenamable(const std::string& path, const std::string& label, const PathFacts& facts);
 
 // Where writing to path really lands: the file a symbolic link points to
 // (followed to its end, also when that end does not exist yet), or path itself.

@@ -1,6 +1,7 @@
 #include "linkaddress.h"
 
 #include "asciicase.h"
+#include "bytescan.h"
 #include "cataloguetext.h"
 
 namespace linkfold {
@@ -65,8 +66,26 @@ bool KeepsItsScheme(std::string_view address) { return StartsWithLowerAscii(addr
 
 std::string AddressToOpen(std::string_view stored)
 {
+    std::string address;
+    AppendAddressToOpen(address, stored);
+    return address;
+}
+
+void AppendAddressToOpen(std::string& address, std::string_view stored)
+{
+    // Most addresses are printable ASCII with nothing to read or encode:
+    // they open as they are stored.
+    const std::size_t plain = UnmarkedPrefix(stored, [](ByteLanes b) {
+        return (b <= ' ') | (b >= 0x7F) | (b == '"') | (b == '<') | (b == '>') | (b == '`') | (b == '{') | (b == '}') |
+               (b == '&') | (b == '\'');
+    });
+    if (plain == stored.size()) {
+        if (!KeepsItsScheme(stored)) address.append("http://");
+        address.append(stored);
+        return;
+    }
     const std::string decoded = CatalogueToUtf8(stored);
-    std::string address = KeepsItsScheme(decoded) ? "" : "http://";
+    if (!KeepsItsScheme(decoded)) address.append("http://");
     address.reserve(address.size() + decoded.size());
     // The query runs from the first '?' to the fragment; a '?' in the
     // fragment starts none.
@@ -82,7 +101,6 @@ std::string AddressToOpen(std::string_view stored)
         else
             address += c;
     }
-    return address;
 }
 
 TypedAddress ReadTypedAddress(std::string_view typed)

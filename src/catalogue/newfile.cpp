@@ -12,14 +12,14 @@ PlannedFile PlanReplacement(const std::string& name, std::string_view bytes, con
 {
     PlannedFile plan{name, CheckedWriteTarget(name, name), {}, {}, {}, bytes};
     plan.New = plan.Target + suffix;
-    struct stat info;
-    if (::stat(plan.Target.c_str(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) throw CatalogueError("Cannot replace " + name + ": it is not a regular file");
-        RequireWritable(plan.Target, name);
-        plan.Mode = info.st_mode & 07777;
-        plan.Owner.emplace(info.st_uid, info.st_gid);
+    const PathFacts target = FactsOf(plan.Target);
+    if (target.Exists) {
+        if (!S_ISREG(target.Mode)) throw CatalogueError("Cannot replace " + name + ": it is not a regular file");
+        RequireWritable(plan.Target, name, target);
+        plan.Mode = target.Mode & 07777;
+        plan.Owner.emplace(target.Owner, target.Group);
     }
-    RequireRenamable(plan.Target, name);
+    RequireRenamable(plan.Target, name, target);
     return plan;
 }
 

@@ -35,6 +35,12 @@ std::optional<OtherUser> PlacedByAnotherUser(const std::string& path)
     return owner;
 }
 
+std::optional<OtherUser> PlacedByAnotherUser(const std::string& path, uid_t owner)
+{
+    if (Trusted(owner) || !OthersMayWriteIn(FolderOf(path))) return std::nullopt;
+    return OtherUser{owner, UserName(owner)};
+}
+
 std::string UserName(uid_t uid)
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -33,5 +33,7 @@ std::string UserName(uid_t uid);
 // link as the link): its owner, when that is another user (root aside) and
 // the folder that holds the name is one others may write. Nothing otherwise.
 std::optional<OtherUser> PlacedByAnotherUser(const std::string& path);
+// The same for a name whose owner is known already.
+std::optional<OtherUser> PlacedByAnotherUser(const std::string& path, uid_t owner);
 
 }  // namespace linkfold

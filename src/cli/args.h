@@ -7,6 +7,7 @@
 
 #include "linkcheck/acceptedstatus.h"
 #include "settings/colors.h"
+#include "settings/pagestyle.h"
 
 namespace linkfold::cli {
 
@@ -39,6 +40,7 @@ struct Invocation {
     std::string archiveUrl;                      // check: that archive's availability API; empty: the default one
     long long skipFineWithin = 0;  // check: seconds; links fine at a check this recent are left out (0: none)
     std::optional<TColor> color1, color2, linkColor;  // build
+    std::optional<TPageStyle> style;                  // build
 };
 
 // args are the words after the program name. Options may stand before or

@@ -12,7 +12,8 @@
 #include "menupage/menupage.h"
 #include "session.h"
 #include "settings/colors.h"
-#include "settings/colorsettings.h"
+#include "settings/pagesettings.h"
+#include "settings/pagestyle.h"
 
 namespace linkfold::cli {
 namespace {
@@ -40,13 +41,15 @@ int RunBuild(const Invocation& invocation, std::ostream&, std::ostream& err)
                            "). Nothing was written.");
     WarnIfNotLoadedWhole(err);
 
-    // The colours the window keeps for this catalogue; an option given wins.
-    const bool allGiven = invocation.color1 && invocation.color2 && invocation.linkColor;
-    const std::string colorNotice = allGiven ? std::string() : LoadColorSettings();
-    if (!colorNotice.empty()) err << "Warning: " << colorNotice << '\n';
+    // The colours and the style the window keeps for this catalogue; an
+    // option given wins, for this build only.
+    const bool allGiven = invocation.color1 && invocation.color2 && invocation.linkColor && invocation.style;
+    const std::string settingsNotice = allGiven ? std::string() : LoadPageSettings();
+    if (!settingsNotice.empty()) err << "Warning: " << settingsNotice << '\n';
     if (invocation.color1) Color1 = *invocation.color1;
     if (invocation.color2) Color2 = *invocation.color2;
     if (invocation.linkColor) LinkColor = *invocation.linkColor;
+    if (invocation.style) PageStyle = *invocation.style;
 
     bool emptyCategorySeen = false;
     try {

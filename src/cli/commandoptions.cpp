@@ -29,6 +29,12 @@ TColor ColorValue(const char* option, const std::string& value)
     throw UsageError("Unknown colour \"" + value + "\" for " + option + "; the palette is: " + PaletteNames() + ".");
 }
 
+TPageStyle StyleValue(const std::string& value)
+{
+    if (const auto style = PageStyleNamed(value)) return *style;
+    throw UsageError("--style needs classic or modern, not \"" + value + "\".");
+}
+
 // --timeout SECONDS: a positive number of seconds (fractions allowed), at most a day.
 long TimeoutValue(const std::string& value)
 {
@@ -128,6 +134,7 @@ constexpr OptionSpec Color2Option{"--color2", true,
                                   [](Invocation& i, const std::string& v) { i.color2 = ColorValue("--color2", v); }};
 constexpr OptionSpec LinkColorOption{
     "--link-color", true, [](Invocation& i, const std::string& v) { i.linkColor = ColorValue("--link-color", v); }};
+constexpr OptionSpec StyleOption{"--style", true, [](Invocation& i, const std::string& v) { i.style = StyleValue(v); }};
 constexpr OptionSpec TimeoutOption{"--timeout", true,
                                    [](Invocation& i, const std::string& v) { i.timeoutMs = TimeoutValue(v); }};
 constexpr OptionSpec JobsOption{
@@ -172,7 +179,7 @@ const std::vector<const OptionSpec*>& GeneralOptions()
 const std::vector<CommandSpec>& CommandSpecs()
 {
     static const std::vector<CommandSpec> commands = {
-        {"build", Command::Build, FileUse::None, {&Color1Option, &Color2Option, &LinkColorOption}},
+        {"build", Command::Build, FileUse::None, {&Color1Option, &Color2Option, &LinkColorOption, &StyleOption}},
         {"list", Command::List, FileUse::None, {&JsonOption}},
         {"import-bookmarks", Command::ImportBookmarks, FileUse::One, {}},
         {"export-bookmarks", Command::ExportBookmarks, FileUse::One, {}},

@@ -13,16 +13,19 @@ it, refuse and change nothing while a Linkfold window has the same folder
 open or another command is changing it.
 
 Commands:
-  build [--color1 C] [--color2 C] [--link-color C]
-      Builds menu.htm exactly as "Build Menu" does, in the colours chosen in
-      the window's Options for this catalogue (kept in linkfold.ini beside
-      the data files). The link cells of alternate categories have the
-      backgrounds color1 and color2 (lime and aqua until chosen); the links
-      have link-color (black). --color1, --color2 and --link-color replace
-      them for this build only. Colours: black, maroon, green, olive, navy,
-      purple, teal, gray, silver, red, lime, yellow, blue, fuchsia, aqua,
-      white. When a category without links was left off the page, or
-      linkfold.ini cannot be read whole, standard error says so.
+  build [--color1 C] [--color2 C] [--link-color C] [--style S]
+      Builds menu.htm exactly as "Build Menu" does, in the colours and the
+      page style chosen in the window's Options for this catalogue (kept in
+      linkfold.ini beside the data files). The link cells of alternate
+      categories have the backgrounds color1 and color2 (lime and aqua until
+      chosen); the links have link-color (black). The style is classic (the
+      table of coloured cells, until chosen) or modern (a page for phones and
+      wide screens, with a dark scheme and a search field). --color1,
+      --color2, --link-color and --style replace them for this build only.
+      Colours: black, maroon, green, olive, navy, purple, teal, gray, silver,
+      red, lime, yellow, blue, fuchsia, aqua, white. When a category without
+      links was left off the page, or linkfold.ini cannot be read whole,
+      standard error says so.
 
   list [--json]
       Prints the catalogue: the categories in list order, each with its links

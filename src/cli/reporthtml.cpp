@@ -1,6 +1,7 @@
 // check --format html.
 #include <ostream>
 
+#include "catalogue/htmlescape.h"
 #include "linkcheck/outcomewords.h"
 #include "reportformats.h"
 #include "reportverdicts.h"
@@ -10,21 +11,7 @@ namespace {
 
 // Text and attribute values alike: nothing in them can end the one or
 // start markup.
-std::string Html(std::string_view text)
-{
-    std::string escaped;
-    for (const char c : ShownText(text)) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
+std::string Html(std::string_view text) { return HtmlEscaped(ShownText(text)); }
 
 // A link to open for an address that can be one, otherwise its text.
 std::string HtmlAddress(std::string_view address)

@@ -10,6 +10,8 @@
 #include "catalogue/safewrite.h"
 #include "catalogue/tables.h"
 #include "menupage/colorcodes.h"
+#include "menupage/modernpage.h"
+#include "menupage/pagelanguage.h"
 #include "settings/colors.h"
 #include "settings/contact.h"
 
@@ -148,14 +150,20 @@ void AppendEscaped(std::string& out, std::string_view text)
 // '"', '<' and '>' (AddressToOpen encodes them); every '&' is written as
 // "&amp;", a reference-like one included, so that the browser reads back
 // exactly the address.
-void AppendAddress(std::string& out, std::string_view address)
+void AppendAddress(std::string& out, std::string_view stored)
 {
+    const std::size_t from = out.size();
+    AppendAddressToOpen(out, stored);
+    const std::size_t amp = out.find('&', from);
+    if (amp == std::string::npos) return;
+    const std::string address = out.substr(amp);
+    out.resize(amp);
     for (std::size_t start = 0;;) {
-        const std::size_t amp = address.find('&', start);
-        out.append(address, start, amp == std::string_view::npos ? std::string_view::npos : amp - start);
-        if (amp == std::string_view::npos) return;
+        const std::size_t next = address.find('&', start);
+        out.append(address, start, next == std::string::npos ? std::string::npos : next - start);
+        if (next == std::string::npos) return;
         out.append("&amp;");
-        start = amp + 1;
+        start = next + 1;
     }
 }
 
@@ -226,7 +234,7 @@ void AppendLinkLine(std::string& out, const MenuPlan& plan, const ColorTexts& co
     for (int n = 0; n < cell.LinkCount; ++n) {
         const TEntry& entry = EntTable[plan.LinkSlots[cell.FirstLink + n]];
         out.append("<A HREF=\"");
-        AppendAddress(out, AddressToOpen(entry.URL.View()));
+        AppendAddress(out, entry.URL.View());
         out.append("\">");
         AppendEscaped(out, entry.Name.View());
         out.append("</A><BR>");
@@ -277,10 +285,16 @@ std::string RenderMenuPage(bool* emptyCategorySeen)
     return page;
 }
 
+std::string RenderPage(TPageStyle style, bool* emptyCategorySeen)
+{
+    if (style == TPageStyle::Modern) return RenderModernPage(UserLanguage(), emptyCategorySeen);
+    return RenderMenuPage(emptyCategorySeen);
+}
+
 bool BuildMenuPage()
 {
     bool emptyCategorySeen = false;
-    const std::string page = RenderMenuPage(&emptyCategorySeen);
+    const std::string page = RenderPage(PageStyle, &emptyCategorySeen);
     WriteFileWhole(MenuFile, page);
     return emptyCategorySeen;
 }

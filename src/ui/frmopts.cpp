@@ -10,7 +10,8 @@
 #include <iterator>
 
 #include "catalogue/datafiles.h"
-#include "settings/colorsettings.h"
+#include "menupage/modernscheme.h"
+#include "settings/pagesettings.h"
 #include "ui/colorswatch.h"
 #include "ui/forms.h"
 #include "ui/platform/controls.h"
@@ -83,7 +84,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : LfForm(parent)
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Linkfold Options"));
     setFont(FormFont());
-    SetDesignedGeometry(175, 168, 359, 236);
+    SetDesignedGeometry(175, 168, 359, 308);
     CreateControls();
     ConnectHandlers();
 }
@@ -91,8 +92,9 @@ TfrmOptions::TfrmOptions(QWidget* parent) : LfForm(parent)
 // Every control at its designed place, in declaration order; then the tab order.
 void TfrmOptions::CreateControls()
 {
-    Button1 = MakeButton(this, "Button1", "OK", 16, 160);
-    Button2 = MakeButton(this, "Button2", "Cancel", 96, 160);
+    // Below the page style.
+    Button1 = MakeButton(this, "Button1", "OK", 16, 232);
+    Button2 = MakeButton(this, "Button2", "Cancel", 96, 232);
 
     for (const SwatchDesign& design : Swatches) {
         auto* swatch = Place(new LfColorSwatch(this), design.name, design.left, design.top, SwatchWidth, SwatchHeight);
@@ -123,11 +125,22 @@ void TfrmOptions::CreateControls()
     SetLabelBackground(Label1, clRed);
     SetLabelTextColor(Label1, clWhite);
 
-    btnConvert = MakeButton(this, "btnConvert", "Convert", 256, 160);
+    btnConvert = MakeButton(this, "btnConvert", "Convert", 256, 232);
     btnConvert->setVisible(false);
 
-    QWidget* const tabOrder[] = {Button1,      Button2,      rdoColor1,    rdoColor2,
-                                 rdoLinkColor, RadioButton1, RadioButton2, btnConvert};
+    // The style of the page, the classic one first; below it, what the
+    // modern one changes of the colours chosen.
+    GroupBox2 = Place(new QGroupBox(QStringLiteral("Page style"), this), "GroupBox2", 16, 152, 161, 44);
+    rdoClassic = Place(new QRadioButton(QStringLiteral("Classic"), GroupBox2), "rdoClassic", 8, 18, 70, 17);
+    rdoClassic->setChecked(true);
+    rdoModern = Place(new QRadioButton(QStringLiteral("Modern"), GroupBox2), "rdoModern", 80, 18, 73, 17);
+    lblContrast = Place(new QLabel(this), "lblContrast", 16, 200, 313, 28);
+    lblContrast->setTextFormat(Qt::PlainText);
+    lblContrast->setWordWrap(true);
+    lblContrast->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    QWidget* const tabOrder[] = {Button1,      Button2,      rdoColor1,  rdoColor2, rdoLinkColor,
+                                 RadioButton1, RadioButton2, rdoClassic, rdoModern, btnConvert};
     for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 }
 
@@ -144,6 +157,7 @@ void TfrmOptions::ConnectHandlers()
     ConnectGuarded(Button1, &QPushButton::clicked, this, &TfrmOptions::Button1Click);
     ConnectGuarded(Button2, &QPushButton::clicked, this, &TfrmOptions::Button2Click);
     ConnectGuarded(btnConvert, &QPushButton::clicked, this, &TfrmOptions::btnConvertClick);
+    ConnectGuarded(rdoClassic, &QRadioButton::toggled, this, &TfrmOptions::rdoPageStyleClick);
 }
 
 // Every showing starts from the stored settings, with "Color #1" the target.
@@ -155,6 +169,8 @@ void TfrmOptions::FormShow()
     SetLabelTextColor(lblColor2, LinkColor);
     ColorTarget = 1;
     rdoColor1->setChecked(true);
+    (PageStyle == TPageStyle::Modern ? rdoModern : rdoClassic)->setChecked(true);
+    ShowContrastNotice();
 }
 
 void TfrmOptions::rdoColor1Click() { ColorTarget = 1; }
@@ -163,21 +179,34 @@ void TfrmOptions::rdoColor2Click() { ColorTarget = 2; }
 
 void TfrmOptions::rdoLinkColorClick() { ColorTarget = 3; }
 
-// The samples hold the working colours: "OK" stores them for this run, and
-// keeps them beside the catalogue for the next runs and linkfold-cli build.
+// The samples hold the working colours: "OK" stores them and the style for
+// this run, and keeps them beside the catalogue for the next runs and
+// linkfold-cli build.
 // A file that cannot be written is reported; the run keeps the colours.
 void TfrmOptions::Button1Click()
 {
     Color1 = LabelBackground(lblColor1);
     Color2 = LabelBackground(lblColor2);
     LinkColor = LabelTextColor(lblColor1);
+    PageStyle = rdoModern->isChecked() ? TPageStyle::Modern : TPageStyle::Classic;
     SetModalResult(mrCancel);  // the caller does not look at the result
-    SaveColorSettings();
+    SavePageSettings();
 }
 
 void TfrmOptions::Button2Click() { SetModalResult(mrCancel); }
 
 void TfrmOptions::btnConvertClick() { ConvertDataFiles(); }
+
+void TfrmOptions::rdoPageStyleClick() { ShowContrastNotice(); }
+
+void TfrmOptions::ShowContrastNotice()
+{
+    std::string notice;
+    if (rdoModern->isChecked())
+        notice = ModernContrastNotice(
+            SchemesFor(LabelBackground(lblColor1), LabelBackground(lblColor2), LabelTextColor(lblColor1)));
+    lblContrast->setText(QString::fromStdString(notice));
+}
 
 // Enter or Return presses the focused button, and nothing else does: the
 // buttons are not auto-default, so no button answers Enter for the form.
@@ -205,6 +234,7 @@ void SetTargetColor(TColor color)
         break;
     default: break;  // no target before the first showing
     }
+    frmOptions->ShowContrastNotice();
 }
 
 }  // namespace linkfold

@@ -1,6 +1,7 @@
 // The options dialog: the two cell backgrounds and the link colour of the
 // page, picked from the sixteen-colour palette while a small preview shows
-// one row of the page. "OK" stores them in the colour settings.
+// one row of the page, and the page's style. "OK" stores them in the page
+// settings.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,10 @@ public:
     QRadioButton* RadioButton2;  // "Title background": never enabled
     QLabel* Label1;              // the white-on-red "Title" sample
     QPushButton* btnConvert;     // never visible
+    QGroupBox* GroupBox2;        // "Page style"
+    QRadioButton* rdoClassic;
+    QRadioButton* rdoModern;
+    QLabel* lblContrast;  // what the modern page changes of the working colours to be readable
 
     // Handlers.
     void rdoColor1Click();
@@ -59,6 +64,11 @@ public:
     void Button1Click();
     void Button2Click();
     void btnConvertClick();
+    void rdoPageStyleClick();
+
+    // Says, while "Modern" is chosen, how the modern page will show the
+    // links of the working colours where they would be hard to read.
+    void ShowContrastNotice();
 
 protected:
     void FormShow() override;

@@ -15,8 +15,8 @@
 #include "catalogue/tables.h"
 #include "menupage/menupage.h"
 #include "settings/colors.h"
-#include "settings/colorsettings.h"
 #include "settings/contact.h"
+#include "settings/pagesettings.h"
 #include "ui/foldertitle.h"
 #include "ui/platform/controls.h"
 #include "ui/platform/errorguard.h"
@@ -183,7 +183,7 @@ bool TfrmMain::TakeFolderLock()
 void TfrmMain::FormShow()
 {
     // The catalogue's own colours, or the defaults for what it has not.
-    const QString colorNotice = QString::fromStdString(LoadColorSettings());
+    const QString colorNotice = QString::fromStdString(LoadPageSettings());
     if (!colorNotice.isEmpty()) ShowPlainBox(colorNotice);
     SetLabelBackground(lblColor1, Color1);
     SetLabelBackground(lblColor2, Color2);

@@ -20,8 +20,9 @@ const args = [
 ];
 
 // Returns { context, close }; close() ends the browser and removes the profile.
-// lang, when given, is the browser's language (its --lang and locale).
-export async function openBrowser(viewport = { width: 1000, height: 400 }, lang = undefined) {
+// lang, when given, is the browser's language (its --lang and locale);
+// options are more of Playwright's context options (javaScriptEnabled, ...).
+export async function openBrowser(viewport = { width: 1000, height: 400 }, lang = undefined, options = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'linkfold-chromium-'));
   let context;
   try {
@@ -31,6 +32,7 @@ export async function openBrowser(viewport = { width: 1000, height: 400 }, lang 
       args: lang ? [...args, `--lang=${lang}`] : args,
       viewport,
       ...(lang ? { locale: lang } : {}),
+      ...options,
     });
   } catch (error) {
     fs.rmSync(profile, { recursive: true, force: true });

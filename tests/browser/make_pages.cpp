@@ -1,6 +1,8 @@
-// Writes the menu pages that the browser test opens: make_pages FOLDER.
-// Each page is built by BuildMenuPage in FOLDER and then renamed.
+// Writes the menu pages that the browser tests open: make_pages FOLDER.
+// Each page is built by BuildMenuPage in FOLDER and then renamed; the
+// modern pages in the language of the locale LANG names.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include "core/cataloguebuilder.h"
 #include "menupage/menupage.h"
 #include "settings/colors.h"
+#include "settings/pagestyle.h"
 
 namespace {
 
@@ -20,9 +23,11 @@ using namespace linkfold;
 using test::AddCategory;
 using test::AddEntry;
 
-void Build(const char* pageName)
+void Build(const char* pageName, TPageStyle style = TPageStyle::Classic)
 {
+    PageStyle = style;
     BuildMenuPage();
+    PageStyle = TPageStyle::Classic;
     std::filesystem::rename(MenuFile, pageName);
 }
 
@@ -92,6 +97,43 @@ void ManyScripts()
     AddEntry(3, Stored("\u65E5\u672C\u8A9E\u306E\u8F9E\u66F8"), Stored("jisho.org/search/\u65E5\u672C"));
     AddEntry(3, Stored("W\u00F6rterbuch"), "dict.leo.org");
     Build("many-scripts.htm");
+    Build("modern-many-scripts.htm", TPageStyle::Modern);
+    // The same for a user whose locale is German.
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    Build("modern-many-scripts-de.htm", TPageStyle::Modern);
+    ::unsetenv("LC_ALL");
+}
+
+// The largest catalogue: 20 categories of 20 links, names of 50 bytes in
+// several scripts and addresses of 255, one word of 50 letters among them.
+void LargestModern()
+{
+    ResetCatalogue();
+    SetColorDefaults();
+    const char* const words[] = {"News", "W\u00F6rterbuch", "\u0421\u043B\u043E\u0432\u0430", "\u65E5\u672C",
+                                 "Caf\u00E9"};
+    for (int id = 1; id <= MaxCats; ++id) {
+        std::string name = Stored(std::string(words[id % 5]) + " " + std::to_string(id));
+        AddCategory(id, name);
+    }
+    SortCategories();
+    for (int m = 1; m <= MaxEnts; ++m) {
+        std::string name =
+            m == 7 ? std::string(50, 'w') : Stored(std::string(words[m % 5]) + " link " + std::to_string(m));
+        std::string address = "www.example.com/" + std::to_string(m) + "/";
+        address.resize(255, 'p');
+        AddEntry((m - 1) % MaxCats + 1, name, address);
+    }
+    Build("modern-largest.htm", TPageStyle::Modern);
+    // Colours whose links the page must darken or lighten to be read.
+    Color1 = clNavy;
+    Color2 = clYellow;
+    LinkColor = clGray;
+    Build("modern-adjusted.htm", TPageStyle::Modern);
+    Color1 = clWhite;
+    Color2 = clWhite;
+    LinkColor = clWhite;
+    Build("modern-white.htm", TPageStyle::Modern);
 }
 
 // What a person may type that looks like markup or a reference.
@@ -115,6 +157,7 @@ void EmptyPage()
     ResetCatalogue();
     SetColorDefaults();
     Build("empty.htm");
+    Build("modern-empty.htm", TPageStyle::Modern);
 }
 
 }  // namespace
@@ -133,6 +176,7 @@ int main(int argc, char** argv)
         EmptyPage();
         ManyScripts();
         TypedText();
+        LargestModern();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_pages: %s\n", error.what());
         return 1;

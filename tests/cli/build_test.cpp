@@ -6,6 +6,7 @@
 #include "clitest.h"
 #include "core/recordbytes.h"
 #include "menupage/menupage.h"
+#include "settings/pagesettings.h"
 
 namespace linkfold {
 namespace {
@@ -29,7 +30,8 @@ void WriteUnsortedCatalogue()
 }
 
 // What the window's "Build Menu" writes after its start-up load.
-std::string WindowPage(TColor color1, TColor color2, TColor linkColor, bool* notice)
+std::string WindowPage(TColor color1, TColor color2, TColor linkColor, bool* notice,
+                       TPageStyle style = TPageStyle::Classic)
 {
     ResetCatalogue();
     LoadCategories({});
@@ -38,11 +40,13 @@ std::string WindowPage(TColor color1, TColor color2, TColor linkColor, bool* not
     Color1 = color1;
     Color2 = color2;
     LinkColor = linkColor;
+    PageStyle = style;
     *notice = BuildMenuPage();
     std::string page = ReadBytes(MenuFile);
     std::filesystem::remove(MenuFile);
     ResetCatalogue();
     SetColorDefaults();
+    PageStyle = TPageStyle::Classic;
     return page;
 }
 
@@ -52,15 +56,22 @@ TEST_F(CliTest, BuildWritesTheWindowsPageByteForByte)
     struct Case {
         std::vector<std::string> options;
         TColor color1, color2, linkColor;
+        TPageStyle style = TPageStyle::Classic;
     };
     const Case cases[] = {
+        {{"--style", "modern"}, clLime, clAqua, clBlack, TPageStyle::Modern},
+        {{"--color1", "red", "--color2=navy", "--link-color", "WHITE", "--style=Modern"},
+         clRed,
+         clNavy,
+         clWhite,
+         TPageStyle::Modern},
         {{}, clLime, clAqua, clBlack},
         {{"--color1", "red", "--color2=navy", "--link-color", "WHITE"}, clRed, clNavy, clWhite},
-        {{"--color1", "teal", "--color2", "teal"}, clTeal, clTeal, clBlack},
+        {{"--color1", "teal", "--color2", "teal", "--style", "classic"}, clTeal, clTeal, clBlack},
     };
     for (const Case& c : cases) {
         bool windowNotice = false;
-        const std::string expected = WindowPage(c.color1, c.color2, c.linkColor, &windowNotice);
+        const std::string expected = WindowPage(c.color1, c.color2, c.linkColor, &windowNotice, c.style);
         std::vector<std::string> args{"build"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const CliResult result = RunCli(args);
@@ -74,6 +85,46 @@ TEST_F(CliTest, BuildWritesTheWindowsPageByteForByte)
     const std::string page = ReadBytes(MenuFile);
     EXPECT_LT(page.find(">Alpha \xE9t\xE9<"), page.find(">beta. . .<"));
     EXPECT_LT(page.find(">beta<"), page.find(">Zeta<"));
+}
+
+// The style chosen in the window's options serves build; --style chooses for
+// one build and leaves the choice as it was; a style the file does not name
+// readably is reported and built as the classic page.
+TEST_F(CliTest, BuildFollowsThePageStyleKeptWithTheCatalogue)
+{
+    AddCategory(1, "News");
+    AddEntry(1, "N1", "news.example");
+    SaveCatalogue();
+    ResetCatalogue();
+    const auto isModern = [] { return ReadBytes(MenuFile).rfind("<!DOCTYPE html>\n", 0) == 0; };
+    const auto isClassic = [] { return ReadBytes(MenuFile).rfind("<HTML>\r\n", 0) == 0; };
+    const std::string wrote = "Wrote " + (folder_ / MenuFile).string() + ".\n";
+
+    const std::string modern = FormatPageSettings({}, TPageStyle::Modern);
+    WriteBytes(SettingsFile, modern);
+    CliResult result = RunCli({"build"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, wrote);
+    EXPECT_TRUE(isModern());
+
+    result = RunCli({"build", "--style", "classic"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(isClassic());
+    EXPECT_EQ(ReadBytes(SettingsFile), modern);
+    EXPECT_EQ(PageStyle, TPageStyle::Classic);
+
+    WriteBytes(SettingsFile, "[Linkfold]\nversion=1\ncolor1=lime\ncolor2=aqua\nlink-color=black\npage-style=fancy\n");
+    result = RunCli({"build"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(isClassic());
+    EXPECT_EQ(result.Err, "Warning: The settings file " + folder_.string() + "/" + SettingsFile +
+                              " holds \"fancy\" for page-style, which is not a page style (classic or modern), so "
+                              "page-style starts from its default, classic.\n" +
+                              wrote);
+
+    result = RunCli({"build", "--style", "fancy"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Err.find("--style needs classic or modern, not \"fancy\"."), std::string::npos) << result.Err;
 }
 
 TEST_F(CliTest, BuildWithoutEmptyCategoriesSaysOnlyThatItWroteThePage)

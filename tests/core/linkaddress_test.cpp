@@ -1,9 +1,10 @@
 // A link's address as it is typed, kept and opened: the scheme an address
-// begins with, which addresses keep theirs, and what the link dialog keeps
-// of what was typed or why it refuses it.
+// begins with, which addresses keep theirs, what the link dialog keeps of
+// what was typed or why it refuses it, and the address each byte opens as.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "catalogue/linkaddress.h"
 
@@ -86,6 +87,44 @@ TEST(LinkAddress, ATypedAddressIsKeptAsThePageWillOpenItOrRefusedWithItsReason)
         EXPECT_EQ(read.Verdict, c.verdict) << c.typed;
         EXPECT_EQ(read.Stored, c.stored) << c.typed;
     }
+}
+
+// The rule for an address of ASCII without references, byte by byte, to
+// hold the quick look at whole runs of bytes to.
+std::string OpenedByTheRule(std::string_view stored)
+{
+    std::string opened = KeepsItsScheme(stored) ? "" : "http://";
+    const std::size_t fragment = stored.find('#'), query = stored.find('?');
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(stored[i]);
+        const bool inQuery = query != std::string_view::npos && query < fragment && i > query && i < fragment;
+        if (byte <= ' ' || byte >= 0x7F || std::string_view("\"<>`{}").find(stored[i]) != std::string_view::npos ||
+            (stored[i] == '\'' && inQuery)) {
+            constexpr char Hex[] = "0123456789ABCDEF";
+            opened += '%';
+            opened += Hex[byte >> 4];
+            opened += Hex[byte & 15];
+        } else {
+            opened += stored[i];
+        }
+    }
+    return opened;
+}
+
+TEST(LinkAddress, EveryAsciiByteAnywhereInAnAddressOpensAsTheRuleSays)
+{
+    for (const std::size_t length : {1, 2, 15, 16, 17, 31, 32, 33, 255})
+        for (const bool withQuery : {false, true})
+            for (int c = 0; c < 0x80; ++c) {
+                if (c == '&') continue;  // may begin a reference: read, not copied
+                for (const std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+                    std::string stored(length, 'a');
+                    if (withQuery && length > 2) stored[1] = '?';
+                    stored[at] = static_cast<char>(c);
+                    ASSERT_EQ(AddressToOpen(stored), OpenedByTheRule(stored))
+                        << "byte " << c << " at " << at << " of " << length;
+                }
+            }
 }
 
 }  // namespace

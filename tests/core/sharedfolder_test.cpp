@@ -23,7 +23,7 @@
 #include "processes.h"
 #include "recordbytes.h"
 #include "savedcatalogue.h"
-#include "settings/colorsettings.h"
+#include "settings/pagesettings.h"
 #include "testsupport.h"
 
 namespace linkfold {
@@ -83,7 +83,7 @@ std::vector<Writing> Writers()
     return {
         {MenuFile, [] { BuildMenuPage(); }},
         {DebugFile, [] { WriteDebugListing(); }},
-        {SettingsFile, [] { SaveColorSettings(); }},
+        {SettingsFile, [] { SavePageSettings(); }},
         {RecoveryFile, [] { WriteFileWhole(RecoveryFile, EncodeRecovery(RecordOfTables(1, 1))); }},
         {"bookmarks.html", [] { WriteFileWhole("bookmarks.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"); }},
         {CategoryFile, [] { SaveCatalogue(); }},

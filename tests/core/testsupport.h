@@ -17,6 +17,7 @@
 #include "catalogue/tables.h"
 #include "core/cataloguebuilder.h"
 #include "settings/colors.h"
+#include "settings/pagestyle.h"
 
 namespace linkfold::test {
 
@@ -34,6 +35,7 @@ protected:
         ResetCatalogue();
         ForgetLoad();
         SetColorDefaults();
+        PageStyle = DefaultPageStyle;
         SetFileFaultHook({});
     }
     void TearDown() override

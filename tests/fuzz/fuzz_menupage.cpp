@@ -1,7 +1,8 @@
-// Arbitrary catalogues through the page builder: it must never crash, and the
-// page must stay well-formed: only the page's own tags, every link element
-// closed, no byte of a name or address forming markup, and every link's
-// address plain ASCII that a browser sends as it stands.
+// Arbitrary catalogues through both page builders: they must never crash,
+// and each page must stay well-formed: only the page's own tags, every link
+// element closed, no byte of a name or address forming markup, and every
+// link's address plain ASCII that a browser sends as it stands. The modern
+// page is UTF-8 throughout.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "catalogue/tables.h"
 #include "fuzzsupport.h"
 #include "menupage/menupage.h"
+#include "menupage/modernpage.h"
 #include "settings/colors.h"
 
 using namespace linkfold;
@@ -153,6 +155,73 @@ void CheckPage(std::string_view page, int anchors, int rows)
     if (rowTags != 2 * rows || cellTags != 8 * rows) fuzz::Broken("table shape does not match the plan");
 }
 
+bool ValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// The modern page's <main>: sections of headings and lists of links, their
+// text escaped, each address printable ASCII with its '&' and '\'' escaped.
+void CheckModernPage(std::string_view page, int anchors)
+{
+    if (!ValidUtf8(page)) fuzz::Broken("the modern page is not UTF-8");
+    const std::size_t begin = page.find("<main>\n"), end = page.find("</main>\n");
+    if (begin == std::string_view::npos || end == std::string_view::npos ||
+        page.find("<main>", begin + 1) != std::string_view::npos)
+        fuzz::Broken("no single <main>");
+    static constexpr std::string_view Tags[] = {"section", "/section", "h2", "/h2", "ul", "/ul",
+                                                "li",      "/li",      "a",  "/a",  "p",  "/p"};
+    int opened = 0, closed = 0;
+    for (std::size_t at = begin + 7; at < end;) {
+        const std::size_t lt = page.find('<', at);
+        const std::string_view text = page.substr(at, std::min(lt, end) - at);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '>' || text[i] == '"' || text[i] == '\'') fuzz::Broken("markup character in text");
+            if (text[i] == '&' && !StartsWith(text, i, "&amp;") && !StartsWith(text, i, "&lt;") &&
+                !StartsWith(text, i, "&gt;") && !StartsWith(text, i, "&quot;") && !StartsWith(text, i, "&#39;"))
+                fuzz::Broken("bare ampersand in text");
+        }
+        if (lt >= end) break;
+        if (StartsWith(page, lt, "<a href=\"")) {
+            const std::size_t valueAt = lt + 9;
+            const std::size_t quote = page.find('"', valueAt);
+            if (quote == std::string_view::npos || !StartsWith(page, quote, "\">"))
+                fuzz::Broken("link address breaks out of its attribute");
+            std::string href(page.substr(valueAt, quote - valueAt));
+            for (std::size_t q; (q = href.find("&#39;")) != std::string::npos;) href.replace(q, 5, "'");
+            CheckAddress(href);
+            ++opened;
+            at = quote + 2;
+            continue;
+        }
+        const std::size_t gt = page.find('>', lt);
+        if (gt == std::string_view::npos || gt > end) fuzz::Broken("unclosed tag");
+        const std::string_view tag = page.substr(lt + 1, gt - lt - 1);
+        const std::string_view name = tag.substr(0, tag.find(' '));
+        bool known = false;
+        for (std::string_view t : Tags) known = known || name == t;
+        if (!known) fuzz::Broken("unknown tag <" + std::string(name) + "> in <main>");
+        if (tag.find('<') != std::string_view::npos) fuzz::Broken("'<' inside a tag");
+        if (name == "/a") ++closed;
+        at = gt + 1;
+    }
+    if (opened != closed) fuzz::Broken("modern link elements not all closed");
+    if (opened != anchors)
+        fuzz::Broken("links on the modern page: " + std::to_string(opened) + ", expected " + std::to_string(anchors));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -169,5 +238,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int c = 1; c <= CatCount; ++c) anyEmpty = anyEmpty || CatTable[c].NumEntries == 0;
     if (emptySeen != anyEmpty) fuzz::Broken("empty-category notice wrong");
     if (RenderMenuPage() != page) fuzz::Broken("two builds differ");
+
+    bool modernEmptySeen = false;
+    const std::string modern = RenderModernPage("en", &modernEmptySeen);
+    CheckModernPage(modern, LinkedEntries());
+    if (modernEmptySeen != anyEmpty) fuzz::Broken("empty-category notice of the modern page wrong");
+    if (RenderModernPage("en") != modern) fuzz::Broken("two modern builds differ");
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "dialogdriver.h"
 #include "menupage/colorcodes.h"
 #include "menupage/menupage.h"
-#include "settings/colorsettings.h"
+#include "settings/pagesettings.h"
 #include "ui/colorswatch.h"
 #include "ui/platform/labelcolors.h"
 
@@ -66,7 +66,7 @@ TEST_F(KeptColorsTest, ColoursChosenInTheWindowServeTheNextRunAndTheCommandLine)
     WriteEntries({{1, "daily"}, {2, "hammer"}, {3, "odds"}});
     Start();
     ChooseColors(&TfrmOptions::shpNavy, &TfrmOptions::shpYellow, &TfrmOptions::shpWhite);
-    EXPECT_EQ(ReadBytes(SettingsFile), FormatColorSettings({clNavy, clYellow, clWhite}));
+    EXPECT_EQ(ReadBytes(SettingsFile), FormatPageSettings({clNavy, clYellow, clWhite}));
 
     Restart();
     EXPECT_TRUE(messages.Shown().empty());
@@ -96,7 +96,7 @@ TEST_F(KeptColorsTest, ColoursChosenInTheWindowServeTheNextRunAndTheCommandLine)
     EXPECT_NE(redPage.find("BGCOLOR=#" + ColorToHex(clRed)), std::string::npos);
     EXPECT_NE(redPage.find("BGCOLOR=#" + ColorToHex(clYellow)), std::string::npos);
     EXPECT_EQ(redPage.find("BGCOLOR=#" + ColorToHex(clNavy)), std::string::npos);
-    EXPECT_EQ(ReadBytes(SettingsFile), FormatColorSettings({clNavy, clYellow, clWhite}));
+    EXPECT_EQ(ReadBytes(SettingsFile), FormatPageSettings({clNavy, clYellow, clWhite}));
 }
 
 TEST_F(KeptColorsTest, ADamagedFileIsNamedAndWhatItHoldsReadablyIsUsed)
@@ -128,7 +128,7 @@ TEST_F(KeptColorsTest, ADamagedFileIsNamedAndWhatItHoldsReadablyIsUsed)
 
     // OK in the options dialog writes the file whole again.
     ChooseColors(&TfrmOptions::shpTeal, &TfrmOptions::shAqua, &TfrmOptions::shBlack);
-    EXPECT_EQ(ReadBytes(SettingsFile), FormatColorSettings({clTeal, clAqua, clBlack}));
+    EXPECT_EQ(ReadBytes(SettingsFile), FormatPageSettings({clTeal, clAqua, clBlack}));
 }
 
 TEST_F(KeptColorsTest, AFileThatCannotBeWrittenIsReportedAndTheRunKeepsTheColours)

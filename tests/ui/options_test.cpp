@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "menupage/modernscheme.h"
+#include "settings/pagesettings.h"
 #include "ui/colorswatch.h"
 #include "ui/platform/labelcolors.h"
 #include "ui/platform/modalseam.h"
@@ -74,8 +76,8 @@ TEST_F(OptionsTest, TheDialogIsLaidOutAsDesigned)
         bool enabled;
     };
     const Control controls[] = {
-        {"Button1", "OK", {16, 160, 75, 25}, true},
-        {"Button2", "Cancel", {96, 160, 75, 25}, true},
+        {"Button1", "OK", {16, 232, 75, 25}, true},
+        {"Button2", "Cancel", {96, 232, 75, 25}, true},
         {"lblColor1", "Color 1", {32, 16, 65, 17}, true},
         {"lblColor2", "Color 2", {96, 16, 65, 17}, true},
         {"Label1", "Title", {32, 0, 129, 16}, true},
@@ -85,7 +87,11 @@ TEST_F(OptionsTest, TheDialogIsLaidOutAsDesigned)
         {"rdoLinkColor", "Link color", {8, 48, 113, 17}, true},
         {"RadioButton1", "Title color", {8, 64, 113, 17}, false},
         {"RadioButton2", "Title background", {8, 80, 113, 17}, false},
-        {"btnConvert", "Convert", {256, 160, 75, 25}, true},
+        {"btnConvert", "Convert", {256, 232, 75, 25}, true},
+        {"GroupBox2", nullptr, {16, 152, 161, 44}, true},
+        {"rdoClassic", "Classic", {8, 18, 70, 17}, true},
+        {"rdoModern", "Modern", {80, 18, 73, 17}, true},
+        {"lblContrast", "", {16, 200, 313, 28}, true},
     };
     bool convertVisible = true;
     QRect frame;
@@ -95,7 +101,7 @@ TEST_F(OptionsTest, TheDialogIsLaidOutAsDesigned)
         f.close();
     });
     EXPECT_TRUE(ended);
-    EXPECT_EQ(frame, QRect(175, 168, 359, 236));
+    EXPECT_EQ(frame, QRect(175, 168, 359, 308));
     EXPECT_FALSE(convertVisible);
 
     TfrmOptions& f = *frmOptions;
@@ -114,6 +120,8 @@ TEST_F(OptionsTest, TheDialogIsLaidOutAsDesigned)
             EXPECT_EQ(qobject_cast<QAbstractButton*>(widget)->text(), c.caption) << c.name;
     }
     EXPECT_EQ(f.GroupBox1->title(), "Color selection");
+    EXPECT_EQ(f.GroupBox2->title(), "Page style");
+    EXPECT_EQ(f.rdoModern->parentWidget(), f.GroupBox2);
     EXPECT_EQ(f.rdoColor2->parentWidget(), f.GroupBox1);
     EXPECT_EQ(LabelBackground(f.Label1), clRed);
     EXPECT_EQ(LabelTextColor(f.Label1), clWhite);
@@ -292,8 +300,62 @@ TEST_F(OptionsTest, TheKeyboardReachesOnlyButtonsAndRadioButtons)
     EXPECT_EQ(Color1, clGreen);  // stored by Enter on "OK"
     ASSERT_TRUE(windowActive);
     EXPECT_EQ(targetByArrow, 2);
-    // Tab goes round the two buttons and the checked radio button, and nowhere else.
-    EXPECT_EQ(reached.join(", ").toStdString(), "Button1, Button2, rdoColor1");
+    // Tab goes round the two buttons and the checked radio button of each
+    // group, and nowhere else.
+    EXPECT_EQ(reached.join(", ").toStdString(), "Button1, Button2, rdoColor1, rdoClassic");
+}
+
+// The style, classic until chosen, is chosen with the keyboard as with the
+// mouse; OK keeps it with the colours, Cancel leaves it as it was.
+TEST_F(OptionsTest, ThePageStyleIsChosenAndKept)
+{
+    bool classicFirst = false, windowActive = false;
+    Options([&](TfrmOptions& f) {
+        classicFirst = f.rdoClassic->isChecked() && !f.rdoModern->isChecked();
+        f.activateWindow();
+        windowActive = QTest::qWaitForWindowActive(&f);
+        f.rdoColor1->setFocus();
+        QTest::keyClick(f.rdoColor1, Qt::Key_Tab);
+        QTest::keyClick(f.focusWidget(), Qt::Key_Right);
+        f.Button1->setFocus();
+        QTest::keyClick(f.Button1, Qt::Key_Return);
+    });
+    EXPECT_TRUE(classicFirst);
+    ASSERT_TRUE(windowActive);
+    EXPECT_EQ(PageStyle, TPageStyle::Modern);
+    EXPECT_EQ(ReadBytes(SettingsFile), FormatPageSettings({}, TPageStyle::Modern));
+
+    bool modernShown = false;
+    Options([&](TfrmOptions& f) {
+        modernShown = f.rdoModern->isChecked();
+        Choose(f.rdoClassic);
+        f.Button2->click();
+    });
+    EXPECT_TRUE(modernShown);
+    EXPECT_EQ(PageStyle, TPageStyle::Modern);
+    window->btnBuild->click();
+    EXPECT_EQ(ReadBytes("menu.htm").rfind("<!DOCTYPE html>", 0), 0u);
+}
+
+// Beside the preview, while "Modern" is chosen, what the modern page does to
+// links that would be hard to read on the colours picked.
+TEST_F(OptionsTest, TheDialogSaysWhenTheModernPageMustChangeTheLinkColour)
+{
+    std::vector<std::string> notes;
+    Options([&](TfrmOptions& f) {
+        const auto note = [&] { notes.push_back(f.lblContrast->text().toStdString()); };
+        note();  // classic, lime and aqua with black links
+        Choose(f.rdoModern);
+        note();
+        Choose(f.rdoColor2);
+        Pick(f.shpNavy);
+        note();  // black links on navy
+        Choose(f.rdoClassic);
+        note();
+        f.Button2->click();
+    });
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"", "", "Modern page: the links are lighter on Color 2, to be readable.", ""}));
 }
 
 TEST_F(OptionsTest, SetTargetColorWithoutATargetChangesNothing)

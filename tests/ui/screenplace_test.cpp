@@ -97,7 +97,7 @@ TEST_F(WindowPlaceTest, OnASmallScreenEveryWindowOpensWhollyOnIt)
     const Case cases[] = {
         {categoryDialog.get(), {185, 187}},  // designed at (209, 187), 327 x 104
         {entryDialog.get(), {15, 195}},      // designed at (109, 195), 497 x 127
-        {options.get(), {153, 148}},         // designed at (175, 168), 359 x 236
+        {options.get(), {153, 76}},          // designed at (175, 168), 359 x 308
     };
     ModalSeam modal;
     for (const Case& c : cases) {

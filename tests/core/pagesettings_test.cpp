@@ -1,5 +1,6 @@
-// The page colours kept beside the catalogue: the file's text, a reading of
-// whole, damaged and missing files, and the notice that names the file.
+// The page colours and style kept beside the catalogue: the file's text, a
+// reading of whole, damaged and missing files, and the notice that names the
+// file.
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -10,33 +11,37 @@
 #include "catalogue/catalogueerror.h"
 #include "catalogue/folderlock.h"
 #include "core/testsupport.h"
-#include "settings/colorsettings.h"
+#include "settings/pagesettings.h"
 
 namespace linkfold::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-using ColorSettingsTest = InTempDir;
+using PageSettingsTest = InTempDir;
 
 PageColors CurrentColors() { return {Color1, Color2, LinkColor}; }
 
-TEST(ColorSettingsText, EveryPaletteColourComesBackAsWritten)
+TEST(PageSettingsText, EveryPaletteColourComesBackAsWritten)
 {
     for (std::size_t i = 0; i < std::size(Palette); ++i) {
         const PageColors colors{Palette[i].Value, Palette[(i + 5) % 16].Value, Palette[(i + 11) % 16].Value};
-        const std::string text = FormatColorSettings(colors);
-        const ColorSettingsRead read = ParseColorSettings(text);
+        const TPageStyle style = i % 2 ? TPageStyle::Modern : TPageStyle::Classic;
+        const std::string text = FormatPageSettings(colors, style);
+        const PageSettingsRead read = ParsePageSettings(text);
         EXPECT_EQ(read.Colors, colors) << text;
+        EXPECT_EQ(read.Style, style) << text;
         EXPECT_TRUE(read.Problems.empty()) << text;
         EXPECT_TRUE(read.Defaulted.empty()) << text;
     }
-    const std::string text = FormatColorSettings({clRed, clNavy, clWhite});
-    EXPECT_NE(text.find("[Linkfold]\nversion=1\ncolor1=red\ncolor2=navy\nlink-color=white\n"), std::string::npos)
+    const std::string text = FormatPageSettings({clRed, clNavy, clWhite}, TPageStyle::Modern);
+    EXPECT_NE(text.find("[Linkfold]\nversion=1\ncolor1=red\ncolor2=navy\nlink-color=white\npage-style=modern\n"),
+              std::string::npos)
         << text;
+    EXPECT_NE(FormatPageSettings({}).find("\npage-style=classic\n"), std::string::npos);
 }
 
-TEST(ColorSettingsText, WhatCannotBeReadFallsBackToItsDefaultAndIsNamed)
+TEST(PageSettingsText, WhatCannotBeReadFallsBackToItsDefaultAndIsNamed)
 {
     static const char Garbage[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\n\x01\x02\n";
     const PageColors defaults;
@@ -46,6 +51,7 @@ TEST(ColorSettingsText, WhatCannotBeReadFallsBackToItsDefaultAndIsNamed)
         PageColors colors;
         std::vector<std::string> problems;
         std::vector<std::string> defaulted;
+        TPageStyle style = TPageStyle::Classic;
     } cases[] = {
         {"by hand, any case and spacing, CR LF lines, a key of a later version",
          "version = 1\r\n  COLOR1 =  Red \r\ncolor2=NAVY\r\nLink-Color=white\r\nfont=big\r\n",
@@ -84,20 +90,37 @@ TEST(ColorSettingsText, WhatCannotBeReadFallsBackToItsDefaultAndIsNamed)
          {defaults.Color1, clRed, clRed},
          {"holds \"?[31mred\" for color1, which is not a palette colour"},
          {"color1"}},
+        {"a style in any case; the last line counts",
+         "color1=red\ncolor2=red\nlink-color=red\npage-style=fancy\nPage-Style = Modern\n",
+         {clRed, clRed, clRed},
+         {},
+         {},
+         TPageStyle::Modern},
+        {"a file from before the choice of style is classic, quietly",
+         "version=1\ncolor1=red\ncolor2=red\nlink-color=red\n",
+         {clRed, clRed, clRed},
+         {},
+         {}},
+        {"not a style",
+         "color1=red\ncolor2=red\nlink-color=red\npage-style=modern2\n",
+         {clRed, clRed, clRed},
+         {"holds \"modern2\" for page-style, which is not a page style (classic or modern)"},
+         {"page-style"}},
     };
     for (const Case& c : cases) {
-        const ColorSettingsRead read = ParseColorSettings(c.text);
+        const PageSettingsRead read = ParsePageSettings(c.text);
         EXPECT_EQ(read.Colors, c.colors) << c.how;
+        EXPECT_EQ(read.Style, c.style) << c.how;
         EXPECT_EQ(read.Problems, c.problems) << c.how;
         EXPECT_EQ(read.Defaulted, c.defaulted) << c.how;
     }
 }
 
-TEST_F(ColorSettingsTest, TheColoursAreSavedWholeAndLoadedBack)
+TEST_F(PageSettingsTest, TheColoursAreSavedWholeAndLoadedBack)
 {
-    Color1 = clPurple, Color2 = clYellow, LinkColor = clMaroon;
-    SaveColorSettings();
-    EXPECT_EQ(ReadBytes(SettingsFile), FormatColorSettings({clPurple, clYellow, clMaroon}));
+    Color1 = clPurple, Color2 = clYellow, LinkColor = clMaroon, PageStyle = TPageStyle::Modern;
+    SavePageSettings();
+    EXPECT_EQ(ReadBytes(SettingsFile), FormatPageSettings({clPurple, clYellow, clMaroon}, TPageStyle::Modern));
     // Nothing but the file is left in the folder.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename());
@@ -105,24 +128,26 @@ TEST_F(ColorSettingsTest, TheColoursAreSavedWholeAndLoadedBack)
     EXPECT_EQ(names, (std::vector<std::string>{SettingsFile}));
 
     SetColorDefaults();
-    EXPECT_EQ(LoadColorSettings(), "");
+    PageStyle = TPageStyle::Classic;
+    EXPECT_EQ(LoadPageSettings(), "");
     EXPECT_EQ(Color1, clPurple);
     EXPECT_EQ(Color2, clYellow);
     EXPECT_EQ(LinkColor, clMaroon);
+    EXPECT_EQ(PageStyle, TPageStyle::Modern);
 
     // A failed write keeps the file that was there.
     SetFileFaultHook([](FileOp op, const std::string&) { return op == FileOp::Write ? ENOSPC : 0; });
     Color1 = clBlue;
-    EXPECT_THROW(SaveColorSettings(), CatalogueError);
+    EXPECT_THROW(SavePageSettings(), CatalogueError);
     SetFileFaultHook({});
-    EXPECT_EQ(ReadBytes(SettingsFile), FormatColorSettings({clPurple, clYellow, clMaroon}));
+    EXPECT_EQ(ReadBytes(SettingsFile), FormatPageSettings({clPurple, clYellow, clMaroon}, TPageStyle::Modern));
 }
 
-TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
+TEST_F(PageSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
 {
     const std::string file = fs::current_path().string() + "/" + SettingsFile;
     Color1 = clRed, Color2 = clRed, LinkColor = clRed;  // as an earlier run left them
-    EXPECT_EQ(LoadColorSettings(), "");                 // no file: the defaults, quietly
+    EXPECT_EQ(LoadPageSettings(), "");                  // no file: the defaults, quietly
     EXPECT_EQ(CurrentColors(), PageColors{});
 
     const struct Case {
@@ -130,6 +155,7 @@ TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
         std::function<void()> prepare;
         std::string notice;
         PageColors colors;
+        TPageStyle style = TPageStyle::Classic;
     } cases[] = {
         {"one colour",
          [] { WriteBytes(SettingsFile, "version=1\ncolor1=pink\ncolor2=red\nlink-color=red\n"); },
@@ -146,6 +172,24 @@ TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
          [] { WriteBytes(SettingsFile, "version=1\ncolor1=red\ncolor2=red\nlink-color=red\nx\n"); },
          "The settings file " + file + " has 1 line that cannot be read (line 5); the colours it gives are used.",
          {clRed, clRed, clRed}},
+        {"a style",
+         [] { WriteBytes(SettingsFile, "color1=red\ncolor2=red\nlink-color=red\npage-style=modern\n"); },
+         "",
+         {clRed, clRed, clRed},
+         TPageStyle::Modern},
+        {"not a style",
+         [] { WriteBytes(SettingsFile, "color1=red\ncolor2=red\nlink-color=red\npage-style=\n"); },
+         "The settings file " + file +
+             " holds \"\" for page-style, which is not a page style (classic or modern), so page-style starts from "
+             "its default, classic.",
+         {clRed, clRed, clRed}},
+        {"not a style, nor two colours",
+         [] { WriteBytes(SettingsFile, "color1=red\npage-style=fancy\n"); },
+         "The settings file " + file +
+             " does not give color2 and link-color, and holds \"fancy\" for page-style, which is not a page style "
+             "(classic or modern), so color2, link-color and page-style start from their defaults, aqua, black and "
+             "classic.",
+         {clRed, clAqua, clBlack}},
         {"a folder",
          [] { fs::remove(SettingsFile), fs::create_directory(SettingsFile); },
          "The settings file " + file + " could not be read (Cannot open " + SettingsFile +
@@ -154,7 +198,7 @@ TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
         {"a read error",
          [] {
              fs::remove(SettingsFile);
-             WriteBytes(SettingsFile, FormatColorSettings({clRed, clRed, clRed}));
+             WriteBytes(SettingsFile, FormatPageSettings({clRed, clRed, clRed}));
              SetFileFaultHook([](FileOp op, const std::string&) { return op == FileOp::Read ? EIO : 0; });
          },
          "The settings file " + file + " could not be read (Cannot read " + SettingsFile +
@@ -169,9 +213,10 @@ TEST_F(ColorSettingsTest, TheNoticeNamesTheFileAndWhatStartsFromItsDefault)
     };
     for (const Case& c : cases) {
         c.prepare();
-        Color1 = clTeal, Color2 = clTeal, LinkColor = clTeal;
-        EXPECT_EQ(LoadColorSettings(), c.notice) << c.how;
+        Color1 = clTeal, Color2 = clTeal, LinkColor = clTeal, PageStyle = TPageStyle::Modern;
+        EXPECT_EQ(LoadPageSettings(), c.notice) << c.how;
         EXPECT_EQ(CurrentColors(), c.colors) << c.how;
+        EXPECT_EQ(PageStyle, c.style) << c.how;
     }
 }
 

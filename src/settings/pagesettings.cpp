@@ -1,4 +1,4 @@
-#include "colorsettings.h"
+#include "pagesettings.h"
 
 #include <cerrno>
 #include <optional>
@@ -71,19 +71,7 @@ std::string ReadSettingsBytes()
     return bytes;
 }
 
-// What fell back to its default, said after what was wrong.
-std::string DefaultsTail(const std::vector<std::string>& defaulted)
-{
-    if (defaulted.empty()) return "; the colours it gives are used.";
-    std::vector<std::string> names;
-    for (const std::string& key : defaulted)
-        for (const ColorKey& known : ColorKeys)
-            if (key == known.Name) names.push_back(PaletteColorName(PageColors{}.*known.Member));
-    if (defaulted.size() == std::size(ColorKeys))
-        return ", so the page colours start from their defaults (" + Enumerated(names) + ").";
-    if (defaulted.size() == 1) return ", so " + defaulted[0] + " starts from its default, " + names[0] + ".";
-    return ", so " + Enumerated(defaulted) + " start from their defaults, " + Enumerated(names) + ".";
-}
+constexpr const char* StyleKey = "page-style";
 
 std::vector<std::string> AllColorKeys()
 {
@@ -92,14 +80,30 @@ std::vector<std::string> AllColorKeys()
     return keys;
 }
 
+// What fell back to its default, said after what was wrong.
+std::string DefaultsTail(const std::vector<std::string>& defaulted)
+{
+    if (defaulted.empty()) return "; the colours it gives are used.";
+    std::vector<std::string> names;
+    for (const std::string& key : defaulted) {
+        for (const ColorKey& known : ColorKeys)
+            if (key == known.Name) names.push_back(PaletteColorName(PageColors{}.*known.Member));
+        if (key == StyleKey) names.push_back(PageStyleName(DefaultPageStyle));
+    }
+    if (defaulted == AllColorKeys())
+        return ", so the page colours start from their defaults (" + Enumerated(names) + ").";
+    if (defaulted.size() == 1) return ", so " + defaulted[0] + " starts from its default, " + names[0] + ".";
+    return ", so " + Enumerated(defaulted) + " start from their defaults, " + Enumerated(names) + ".";
+}
+
 }  // namespace
 
-std::string FormatColorSettings(const PageColors& colors)
+std::string FormatPageSettings(const PageColors& colors, TPageStyle style)
 {
-    std::string text = "# Linkfold settings of the catalogue in this folder: the colours of the page\n"
-                       "# that Build Menu and linkfold-cli build write. Colours: black, maroon, green,\n"
-                       "# olive, navy, purple, teal, gray, silver, red, lime, yellow, blue, fuchsia,\n"
-                       "# aqua, white.\n"
+    std::string text = "# Linkfold settings of the catalogue in this folder: the colours and the style\n"
+                       "# of the page that Build Menu and linkfold-cli build write. Colours: black,\n"
+                       "# maroon, green, olive, navy, purple, teal, gray, silver, red, lime, yellow,\n"
+                       "# blue, fuchsia, aqua, white. Styles: classic, modern.\n"
                        "[Linkfold]\n"
                        "version=" +
                        std::to_string(SettingsVersion) + "\n";
@@ -108,12 +112,14 @@ std::string FormatColorSettings(const PageColors& colors)
         if (!name) throw std::logic_error(std::string(key.Name) + " is not a palette colour");
         text += std::string(key.Name) + "=" + name + "\n";
     }
+    text += std::string(StyleKey) + "=" + PageStyleName(style) + "\n";
     return text;
 }
 
-ColorSettingsRead ParseColorSettings(std::string_view text)
+PageSettingsRead ParsePageSettings(std::string_view text)
 {
-    ColorSettingsRead read;
+    PageSettingsRead read;
+    std::optional<std::string> refusedStyle;  // a value that is no style
     bool given[std::size(ColorKeys)] = {};
     std::optional<std::string> refused[std::size(ColorKeys)];  // a value that is no colour
     int unreadableLines = 0, firstUnreadable = 0, lineNumber = 0;
@@ -135,13 +141,18 @@ ColorSettingsRead ParseColorSettings(std::string_view text)
         if (EqualsLowerAscii(key, "version")) {
             if (value == std::to_string(SettingsVersion)) continue;
             // Another format may mean other things by the same words.
-            ColorSettingsRead other;
+            PageSettingsRead other;
             other.Problems.push_back("is in a format this Linkfold does not read (version " + Shown(value) + ")");
             other.Defaulted = AllColorKeys();
             return other;
         }
-        // The last line for a colour counts. Other keys belong to later
+        // The last line for a setting counts. Other keys belong to later
         // versions of this format and are passed over.
+        if (EqualsLowerAscii(key, StyleKey)) {
+            const std::optional<TPageStyle> style = PageStyleNamed(value);
+            read.Style = style.value_or(DefaultPageStyle);
+            refusedStyle = style ? std::nullopt : std::optional<std::string>(Shown(value));
+        }
         for (std::size_t k = 0; k < std::size(ColorKeys); ++k) {
             if (!EqualsLowerAscii(key, ColorKeys[k].Name)) continue;
             const std::optional<TColor> color = PaletteColorNamed(value);
@@ -165,19 +176,26 @@ ColorSettingsRead ParseColorSettings(std::string_view text)
             missing.push_back(ColorKeys[k].Name);
     }
     if (!missing.empty()) read.Problems.push_back("does not give " + Enumerated(missing));
+    // A file without a style comes from before there was a choice: classic, quietly.
+    if (refusedStyle) {
+        read.Defaulted.push_back(StyleKey);
+        read.Problems.push_back("holds \"" + *refusedStyle + "\" for " + StyleKey +
+                                ", which is not a page style (classic or modern)");
+    }
     return read;
 }
 
-std::string LoadColorSettings()
+std::string LoadPageSettings()
 {
     SetColorDefaults();
+    PageStyle = DefaultPageStyle;
     // No file: this catalogue has never had its colours chosen.
     struct stat info;
     if (::lstat(SettingsFile, &info) != 0 && errno == ENOENT) return {};
 
-    ColorSettingsRead read;
+    PageSettingsRead read;
     try {
-        read = ParseColorSettings(ReadSettingsBytes());
+        read = ParsePageSettings(ReadSettingsBytes());
     } catch (const CatalogueError& error) {
         read.Problems = {std::string("could not be read (") + error.what() + ")"};
         read.Defaulted = AllColorKeys();
@@ -185,15 +203,16 @@ std::string LoadColorSettings()
     Color1 = read.Colors.Color1;
     Color2 = read.Colors.Color2;
     LinkColor = read.Colors.LinkColor;
+    PageStyle = read.Style;
     if (read.Problems.empty()) return {};
     return "The settings file " + WorkingFolderName() + "/" + SettingsFile + " " + Enumerated(read.Problems, true) +
            DefaultsTail(read.Defaulted);
 }
 
-void SaveColorSettings()
+void SavePageSettings()
 {
     const auto lock = LockForSave();
-    WriteFileWhole(SettingsFile, FormatColorSettings({Color1, Color2, LinkColor}));
+    WriteFileWhole(SettingsFile, FormatPageSettings({Color1, Color2, LinkColor}, PageStyle));
 }
 
 }  // namespace linkfold
