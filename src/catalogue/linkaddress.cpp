@@ -71,7 +71,7 @@ std::string AddressToOpen(std::string_view stored)
     return address;
 }
 
-void AppendAddressToOpen(std::string& address, std::string_view stored)
+bool AppendAddressToOpen(std::string& address, std::string_view stored)
 {
     // Most addresses are printable ASCII with nothing to read or encode:
     // they open as they are stored.
@@ -82,7 +82,7 @@ void AppendAddressToOpen(std::string& address, std::string_view stored)
     if (plain == stored.size()) {
         if (!KeepsItsScheme(stored)) address.append("http://");
         address.append(stored);
-        return;
+        return true;
     }
     const std::string decoded = CatalogueToUtf8(stored);
     if (!KeepsItsScheme(decoded)) address.append("http://");
@@ -101,6 +101,7 @@ void AppendAddressToOpen(std::string& address, std::string_view stored)
         else
             address += c;
     }
+    return false;
 }
 
 TypedAddress ReadTypedAddress(std::string_view typed)

@@ -32,8 +32,10 @@ bool KeepsItsScheme(std::string_view address);
 // is ASCII, so a browser sends exactly these bytes wherever the link stands
 // (whatever the character set of its page), and so does the link check.
 std::string AddressToOpen(std::string_view stored);
-// The same, appended to address.
-void AppendAddressToOpen(std::string& address, std::string_view stored);
+// The same, appended to address. True when the stored text went out as it
+// is, after the scheme: printable ASCII with nothing to read or encode, and
+// neither '&' nor '\'' (so that a page can take it without a look of its own).
+bool AppendAddressToOpen(std::string& address, std::string_view stored);
 
 enum class AddressVerdict {
     Kept,         // Stored holds the address to keep

@@ -1,6 +1,7 @@
 #include "contrast.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace linkfold {
@@ -54,9 +55,19 @@ Rgb ToRgb(const Hsl& c)
     return {channel(0), channel(8), channel(4)};
 }
 
-double Linear(double channel)
+// A channel's byte as linear light, as WCAG's luminance takes it: a table,
+// for the page's colours are worked out on every build.
+double Linear(unsigned byte)
 {
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    static const auto table = [] {
+        std::array<double, 256> linear{};
+        for (unsigned b = 0; b < 256; ++b) {
+            const double channel = b / 255.0;
+            linear[b] = channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        }
+        return linear;
+    }();
+    return table[byte & 0xFFu];
 }
 
 // The lightness between from and to (one of them 0 or 1) nearest to from at
@@ -81,8 +92,7 @@ bool NearestReaching(Hsl hsl, double to, TColor against, double ratio, TColor* f
 
 double RelativeLuminance(TColor color)
 {
-    const Rgb c = ToRgb(color);
-    return 0.2126 * Linear(c.R) + 0.7152 * Linear(c.G) + 0.0722 * Linear(c.B);
+    return 0.2126 * Linear(color) + 0.7152 * Linear(color >> 8) + 0.0722 * Linear(color >> 16);
 }
 
 double ContrastRatio(TColor a, TColor b)

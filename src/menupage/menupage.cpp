@@ -1,9 +1,9 @@
 #include "menupage.h"
 
-#include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "catalogue/bytescan.h"
 #include "catalogue/cataloguetext.h"
 #include "catalogue/fixedtable.h"
 #include "catalogue/linkaddress.h"
@@ -119,10 +119,10 @@ void FillCells(MenuPlan& plan)
 // Windows-1252 lacks: it goes out as it is, and browsers show its character.
 void AppendEscaped(std::string& out, std::string_view text)
 {
-    if (text.empty()) return;  // also keeps an unowned cell's null heading away from memchr
-    // Most texts hold none of them: four fast scans, then one copy.
-    const auto holds = [text](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
-    if (!holds('&') && !holds('<') && !holds('>') && !holds('"')) {
+    if (text.empty()) return;  // also keeps an unowned cell's null heading away from the scan
+    // Most texts hold none of them: one scan, then one copy.
+    const auto markup = [](ByteLanes b) { return (b == '&') | (b == '<') | (b == '>') | (b == '"'); };
+    if (UnmarkedPrefix(text, markup) == text.size()) {
         out.append(text);
         return;
     }
@@ -153,7 +153,7 @@ void AppendEscaped(std::string& out, std::string_view text)
 void AppendAddress(std::string& out, std::string_view stored)
 {
     const std::size_t from = out.size();
-    AppendAddressToOpen(out, stored);
+    if (AppendAddressToOpen(out, stored)) return;
     const std::size_t amp = out.find('&', from);
     if (amp == std::string::npos) return;
     const std::string address = out.substr(amp);

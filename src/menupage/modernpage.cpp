@@ -175,11 +175,7 @@ void AppendLink(std::string& out, const TEntry& entry)
 {
     out += "<li><a href=\"";
     const std::size_t from = out.size();
-    AppendAddressToOpen(out, entry.URL.View());
-    // Of what HTML escapes, the address opened can hold only '&' and '\''.
-    const std::string_view address = std::string_view(out).substr(from);
-    if (address.find('&') != std::string_view::npos || address.find('\'') != std::string_view::npos)
-        EscapeHtmlFrom(out, from);
+    if (!AppendAddressToOpen(out, entry.URL.View())) EscapeHtmlFrom(out, from);
     out += "\">";
     AppendText(out, entry.Name.View());
     out += "</a></li>\n";

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "catalogue/cataloguetext.h"
 #include "catalogue/ordering.h"
@@ -104,6 +106,48 @@ void ManyScripts()
     ::unsetenv("LC_ALL");
 }
 
+// The example of the README's pictures of the modern page: a start page of
+// everyday links, names in several scripts among them, sorted as the window
+// sorts them; one category without links, which the page leaves out.
+void ModernExample()
+{
+    ResetCatalogue();
+    SetColorDefaults();
+    const struct {
+        const char* category;
+        std::vector<std::pair<const char*, const char*>> links;
+    } catalogue[] = {
+        {"News",
+         {{"\u042F\u043D\u0434\u0435\u043A\u0441", "ya.ru"},
+          {"BBC News", "www.bbc.co.uk/news"},
+          {"\u0395\u03B9\u03B4\u03AE\u03C3\u03B5\u03B9\u03C2", "www.ertnews.gr"},
+          {"NHK \u30CB\u30E5\u30FC\u30B9", "www3.nhk.or.jp/news/"},
+          {"Le Monde \u2013 \u00C0 la une", "www.lemonde.fr"}}},
+        {"Work",
+         {{"Mail", "mail.example.org"},
+          {"Calendar", "calendar.example.org"},
+          {"Team wiki", "wiki.example.org/team"},
+          {"Timesheets", "https://hours.example.org/"}}},
+        {"Reference",
+         {{"Wikipedia", "en.wikipedia.org"},
+          {"W\u00F6rterbuch", "dict.leo.org"},
+          {"\u65E5\u672C\u8A9E\u306E\u8F9E\u66F8", "jisho.org"},
+          {"Maps", "www.openstreetmap.org"}}},
+        {"Weather", {{"Forecast", "weather.example.net"}, {"Rain radar", "weather.example.net/radar"}}},
+        {"Misc", {}},
+        {"Music", {{"Radio \u0141\u00F3d\u017A", "radio.example.pl"}, {"Concerts", "concerts.example.com"}}},
+    };
+    int id = 0;
+    for (const auto& category : catalogue) AddCategory(++id, Stored(category.category));
+    SortCategories();
+    id = 0;
+    for (const auto& category : catalogue) {
+        ++id;
+        for (const auto& [name, address] : category.links) AddEntry(id, Stored(name), Stored(address));
+    }
+    Build("modern-example.htm", TPageStyle::Modern);
+}
+
 // The largest catalogue: 20 categories of 20 links, names of 50 bytes in
 // several scripts and addresses of 255, one word of 50 letters among them.
 void LargestModern()
@@ -177,6 +221,7 @@ int main(int argc, char** argv)
         ManyScripts();
         TypedText();
         LargestModern();
+        ModernExample();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make_pages: %s\n", error.what());
         return 1;

@@ -98,8 +98,9 @@ describe('the modern page in a browser', () => {
   });
 
   for (const width of [320, 390]) {
-    test(`at ${width} px: one column, no sideways scrolling, text of 16 px, targets of 24 px`, async () => {
-      const { page } = await open('modern-largest.htm', { width, height: 800 });
+    test(`on a phone ${width} px wide: one column, no sideways scrolling, text of 16 px, targets of 24 px`, async () => {
+      const phone = await openBrowser({ width, height: 800 }, undefined, { isMobile: true, hasTouch: true });
+      const { page } = await open('modern-largest.htm', { width, height: 800, inBrowser: phone });
       try {
         const layout = await page.evaluate(() => {
           const links = [...document.querySelectorAll('main a')];
@@ -120,6 +121,7 @@ describe('the modern page in a browser', () => {
         assert.ok(layout.narrowestTarget >= 24, `a link ${layout.narrowestTarget} px wide`);
       } finally {
         await page.close();
+        await phone.close();
       }
     });
   }
