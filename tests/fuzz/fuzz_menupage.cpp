@@ -77,14 +77,16 @@ bool StartsWith(std::string_view text, std::size_t at, std::string_view prefix)
     return text.compare(at, prefix.size(), prefix) == 0;
 }
 
-// Text outside tags may hold no '>' and only the four entities the builder
-// writes and the numeric references the catalogue stores.
-void CheckText(std::string_view text)
+// Text outside tags may hold no '>' and only the entities the builder
+// writes: on the classic page the four and the numeric references the
+// catalogue stores; on the modern page, in UTF-8, the five of HTML text.
+void CheckText(std::string_view text, bool modern = false)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '>' || text[i] == '"') fuzz::Broken("markup character in text");
+        if (text[i] == '>' || text[i] == '"' || (modern && text[i] == '\'')) fuzz::Broken("markup character in text");
         if (text[i] == '&' && !StartsWith(text, i, "&amp;") && !StartsWith(text, i, "&lt;") &&
-            !StartsWith(text, i, "&gt;") && !StartsWith(text, i, "&quot;") && ReferenceAt(text, i) == 0)
+            !StartsWith(text, i, "&gt;") && !StartsWith(text, i, "&quot;") &&
+            !(modern ? StartsWith(text, i, "&#39;") : ReferenceAt(text, i) > 0))
             fuzz::Broken("bare ampersand in text");
     }
 }
@@ -186,13 +188,7 @@ void CheckModernPage(std::string_view page, int anchors)
     int opened = 0, closed = 0;
     for (std::size_t at = begin + 7; at < end;) {
         const std::size_t lt = page.find('<', at);
-        const std::string_view text = page.substr(at, std::min(lt, end) - at);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '>' || text[i] == '"' || text[i] == '\'') fuzz::Broken("markup character in text");
-            if (text[i] == '&' && !StartsWith(text, i, "&amp;") && !StartsWith(text, i, "&lt;") &&
-                !StartsWith(text, i, "&gt;") && !StartsWith(text, i, "&quot;") && !StartsWith(text, i, "&#39;"))
-                fuzz::Broken("bare ampersand in text");
-        }
+        CheckText(page.substr(at, std::min(lt, end) - at), true);
         if (lt >= end) break;
         if (StartsWith(page, lt, "<a href=\"")) {
             const std::size_t valueAt = lt + 9;
