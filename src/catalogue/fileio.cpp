@@ -10,6 +10,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -269,10 +270,17 @@ PathFacts FactsOf(const std::string& path)
     // them this way (ext4, XFS, Btrfs); elsewhere the file is asked itself.
     constexpr unsigned Marks = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
     struct statx info;
-    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID,
-                &info) != 0)
+    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT,
+                STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO | STATX_BTIME, &info) != 0)
         return {};
-    PathFacts facts{true, info.stx_mode, info.stx_uid, info.stx_gid, false};
+    PathFacts facts;
+    facts.Exists = true;
+    facts.Mode = info.stx_mode;
+    facts.Owner = info.stx_uid;
+    facts.Group = info.stx_gid;
+    facts.Device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    facts.Inode = info.stx_ino;
+    if ((info.stx_mask & STATX_BTIME) != 0) facts.Born.emplace(info.stx_btime.tv_sec, info.stx_btime.tv_nsec);
     if ((info.stx_attributes_mask & Marks) == Marks)
         facts.Marked = (info.stx_attributes & Marks) != 0;
     else
@@ -288,9 +296,8 @@ void RequireWritable(const std::string& path, const std::string& label, const Pa
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) FailErrno(FileOp::Access, label, errno);
 }
 
-void RequireRenamable(const std::string& path, const std::string& label, const PathFacts& facts)
+void RequireRenamable(const std::string& label, const PathFacts& facts, const PathFacts& folder)
 {
-    const PathFacts folder = FactsOf(FolderOf(path));
     if (!folder.Exists) return;  // creating the new file says why
     // Root may replace anyone's file; everybody else only their own, or any
     // in a folder of their own.

@@ -98,6 +98,11 @@ struct PathFacts {
     uid_t Owner = 0;
     gid_t Group = 0;
     bool Marked = false;
+    // Which file it is, for as long as it lives: device, inode and the time
+    // it was made, where the file system keeps that time (else no Born).
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::optional<std::pair<long long, unsigned>> Born;  // seconds and nanoseconds
 };
 PathFacts FactsOf(const std::string& path);
 
@@ -106,12 +111,12 @@ PathFacts FactsOf(const std::string& path);
 // bit (protected by its owner, even against root). facts: FactsOf(path).
 void RequireWritable(const std::string& path, const std::string& label, const PathFacts& facts);
 
-// Refuses, naming the file, to go on when a new file beside path could not
-// be renamed over it: in a sticky folder, a file of another user in a folder
+// Refuses, naming the file, to go on when a new file beside it could not be
+// renamed over it: in a sticky folder, a file of another user in a folder
 // that is not the process's own; a file or folder marked append-only or
 // immutable. Found before anything is written, so a save never stops half
-// way for it. facts: FactsOf(path).
-void RequireRenamable(const std::string& path, const std::string& label, const PathFacts& facts);
+// way for it. facts: FactsOf of the file; folder: FactsOf of its folder.
+void RequireRenamable(const std::string& label, const PathFacts& facts, const PathFacts& folder);
 
 // Where writing to path really lands: the file a symbolic link points to
 // (followed to its end, also when that end does not exist yet), or path itself.

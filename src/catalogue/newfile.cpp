@@ -10,7 +10,7 @@ namespace linkfold {
 
 PlannedFile PlanReplacement(const std::string& name, std::string_view bytes, const std::string& suffix)
 {
-    PlannedFile plan{name, CheckedWriteTarget(name, name), {}, {}, {}, bytes};
+    PlannedFile plan{name, CheckedWriteTarget(name, name), {}, {}, {}, bytes, {}};
     plan.New = plan.Target + suffix;
     const PathFacts target = FactsOf(plan.Target);
     if (target.Exists) {
@@ -19,7 +19,8 @@ PlannedFile PlanReplacement(const std::string& name, std::string_view bytes, con
         plan.Mode = target.Mode & 07777;
         plan.Owner.emplace(target.Owner, target.Group);
     }
-    RequireRenamable(plan.Target, name, target);
+    plan.Folder = FactsOf(FolderOf(plan.Target));
+    RequireRenamable(name, target, plan.Folder);
     return plan;
 }
 

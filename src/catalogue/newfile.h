@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "fileio.h"
+
 namespace linkfold {
 
 struct PlannedFile {
@@ -20,6 +22,7 @@ struct PlannedFile {
     std::optional<mode_t> Mode;
     std::optional<std::pair<uid_t, gid_t>> Owner;
     std::string_view Bytes;
+    PathFacts Folder;  // the folder of Target, as it was looked at
 };
 
 // Where a replacement of name goes (its new file: the target's name and

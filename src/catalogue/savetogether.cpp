@@ -81,7 +81,7 @@ void ReplaceFilesTogether(const std::vector<NewFileContents>& files)
         SyncFoldersOf(replacements, folder);
 
         const std::string text = CommitText(replacements, folder);
-        const PlannedFile commit{CommitFile, record, record + SaveSuffix(), {}, {}, text};
+        const PlannedFile commit{CommitFile, record, record + SaveSuffix(), {}, {}, text, {}};
         WriteNewFile(commit, created);
         RenameFile(commit.New, record, CommitFile);
         created.back() = record;

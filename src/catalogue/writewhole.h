@@ -13,7 +13,7 @@ namespace linkfold {
 // could have placed on the way is refused (see CheckedWriteTarget), before
 // anything is written. On a failure the old file stays.
 // Temporary files that a writer of the same file left when its process
-// ended are cleared away first.
+// ended are cleared away first, at this process's first write of the file.
 void WriteFileWhole(const std::string& path, std::string_view bytes);
 
 }  // namespace linkfold

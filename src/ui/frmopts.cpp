@@ -157,7 +157,7 @@ void TfrmOptions::ConnectHandlers()
     ConnectGuarded(Button1, &QPushButton::clicked, this, &TfrmOptions::Button1Click);
     ConnectGuarded(Button2, &QPushButton::clicked, this, &TfrmOptions::Button2Click);
     ConnectGuarded(btnConvert, &QPushButton::clicked, this, &TfrmOptions::btnConvertClick);
-    ConnectGuarded(rdoClassic, &QRadioButton::toggled, this, &TfrmOptions::rdoPageStyleClick);
+    ConnectGuarded(rdoClassic, &QRadioButton::toggled, this, &TfrmOptions::rdoClassicToggled);
 }
 
 // Every showing starts from the stored settings, with "Color #1" the target.
@@ -197,7 +197,7 @@ void TfrmOptions::Button2Click() { SetModalResult(mrCancel); }
 
 void TfrmOptions::btnConvertClick() { ConvertDataFiles(); }
 
-void TfrmOptions::rdoPageStyleClick() { ShowContrastNotice(); }
+void TfrmOptions::rdoClassicToggled() { ShowContrastNotice(); }
 
 void TfrmOptions::ShowContrastNotice()
 {

@@ -64,7 +64,7 @@ public:
     void Button1Click();
     void Button2Click();
     void btnConvertClick();
-    void rdoPageStyleClick();
+    void rdoClassicToggled();
 
     // Says, while "Modern" is chosen, how the modern page will show the
     // links of the working colours where they would be hard to read.
