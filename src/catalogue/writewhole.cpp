@@ -28,12 +28,15 @@ bool FirstWriteOf(const PlannedFile& plan)
 {
     if (!plan.Folder.Exists || !plan.Folder.Born) return true;
     using Key = std::tuple<dev_t, ino_t, long long, unsigned, std::string>;
-    static std::mutex guard;
-    static std::set<Key> written;
-    const std::lock_guard<std::mutex> lock(guard);
+    // Never destroyed: the window's last recovery write runs at the
+    // program's exit, after the destructors of statics made later than its
+    // exit handler.
+    static auto* const guard = new std::mutex;
+    static auto* const written = new std::set<Key>;
+    const std::lock_guard<std::mutex> lock(*guard);
     return written
-        .emplace(plan.Folder.Device, plan.Folder.Inode, plan.Folder.Born->first, plan.Folder.Born->second,
-                 BaseName(plan.Target))
+        ->emplace(plan.Folder.Device, plan.Folder.Inode, plan.Folder.Born->first, plan.Folder.Born->second,
+                  BaseName(plan.Target))
         .second;
 }
 
