@@ -14,11 +14,9 @@ namespace linkfold {
 
 using ByteLanes = unsigned char __attribute__((vector_size(16)));
 
-// How many bytes from the start of text are not marked by marked, which
-// takes sixteen bytes and gives a nonzero lane for each byte of the kind
-// sought (as comparisons of ByteLanes do).
 namespace bytescan {
 
+// Whether marked gives any nonzero lane for these sixteen bytes.
 template <class Marked>
 bool AnyMarked(const ByteLanes& lanes, Marked marked)
 {

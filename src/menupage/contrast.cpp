@@ -70,8 +70,8 @@ double Linear(unsigned byte)
     return table[byte & 0xFFu];
 }
 
-// The lightness between from and to (one of them 0 or 1) nearest to from at
-// which hsl's colour stands ratio against `against`, if to's does.
+// The lightness between hsl's own and to (0 or 1), nearest to its own, at
+// which hsl's colour stands ratio against `against`, if it does at to.
 bool NearestReaching(Hsl hsl, double to, TColor against, double ratio, TColor* found)
 {
     double near = hsl.L, far = to;

@@ -21,8 +21,8 @@ double ContrastRatio(TColor a, TColor b);
 // be reached, against any colour: black or white stands that far from it.
 TColor WithContrast(TColor color, TColor against, double ratio);
 
-// The colour of color's hue with the saturation and the lightness (HSL, 0 to
-// 1) given; saturation is capped at color's own.
+// The colour of color's hue and saturation, its saturation at most
+// saturationCap, with the lightness given (HSL, 0 to 1).
 TColor WithLightness(TColor color, double saturationCap, double lightness);
 
 // The HSL lightness of a colour, 0 to 1.

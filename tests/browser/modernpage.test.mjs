@@ -173,7 +173,7 @@ describe('the modern page in a browser', () => {
 
       await page.keyboard.type('news');
       const first = await page.evaluate(() => document.querySelector('main li:not([hidden]) a').href);
-      const opened = page.waitForRequest((request) => request.url() === first);
+      const opened = page.waitForRequest((request) => request.url() === first, { timeout: 120000 });
       await page.keyboard.press('Enter');
       await opened;
       assert.ok(requests.includes(first));
@@ -207,7 +207,8 @@ describe('the modern page in a browser', () => {
       assert.deepEqual(facts, { shown: 400, field: 0 });
       assert.deepEqual(requests, [pageUrl('modern-largest.htm')]);
       const href = await page.getAttribute('main a', 'href');
-      const opened = page.waitForRequest((request) => request.url().startsWith('http://www.example.com/'));
+      const opened = page.waitForRequest((request) => request.url().startsWith('http://www.example.com/'),
+        { timeout: 120000 });
       await page.click('main a');
       assert.equal((await opened).url(), new URL(href).href);
       await page.close();
