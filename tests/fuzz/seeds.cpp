@@ -37,6 +37,9 @@ int main(int argc, char** argv)
     fs::create_directories(page);
     fs::create_directories(recovery);
     fs::create_directories(root / "fuzz_bookmarks");  // seeded from the command-line tests' files
+    const fs::path helper = root / "fuzz_helperprotocol", history = root / "fuzz_checkhistory",
+                   archive = root / "fuzz_archiveanswer", settings = root / "fuzz_pagesettings";
+    for (const fs::path& folder : {helper, history, archive, settings}) fs::create_directories(folder);
 
     const std::string cats = CategoryBytes(7, "News", 'x', 'y') + CategoryBytes(-3, "Tools") +
                              CategoryBytes(7, "Twin") + CategoryBytes(9, "Long", 0, 0, 200);
@@ -70,5 +73,34 @@ int main(int argc, char** argv)
     Put(recovery, "unknown", RecoveryBody(1, 9, {CategoryBytes(-1, "Below"), news}, {}));
     Put(recovery, "emptied", RecoveryBody(5, 9, {}, {}));
     Put(recovery, "most", RecoveryBody(std::numeric_limits<std::int32_t>::max(), 12, {news, fresh}, {added}));
+
+    // The helper's messages and a request to it, as they travel.
+    Put(helper, "checked",
+        R"({"checked":1,"https_upgrade":"https://example.org/a","outcome":{"accepted":false,)"
+        R"("archive":{"asked":true,"at":"2020-01-02","note":"","url":"https://web.example/2020/http://example.org/"},)"
+        R"("certificates_checked":true,"detail":"","failure":"none","final_url":"http://example.org/b",)"
+        R"("first_status":301,"first_target":"http://example.org/b","get_status":404,"method":"GET",)"
+        R"("permanent":true,"reason":"Not Found","redirects":1,"refusal":"none","retry_after":-1,"status":404,)"
+        R"("tries":2}})");
+    Put(helper, "bytes", R"({"failed":{"hex":"ff00e9"}})");
+    Put(helper, "end", R"({"end":true})");
+    Put(helper, "request",
+        R"({"limits":{"accept":[[200,299]],"archive_url":"","backoff_ms":1000,"ca_file":"","insecure":false,)"
+        R"("jobs":16,"max_redirects":10,"per_host":2,"retries":1,"timeout_ms":10000,"user_agent":"x"},)"
+        R"("names":[{"address":"127.0.0.1","how":"address","name":"a.example","ports":{"80":"8080"}}],)"
+        R"("protocol":2,"urls":["http://a.example/",{"hex":"ff"}]})");
+
+    Put(history, "records",
+        "linkfold-checks 1\n2026-12-01T09:30:00Z - 0 http://example.org/\n"
+        "- 2026-11-02T00:00:00Z 3 https://example.org/x?y=1\n");
+    Put(history, "empty", "linkfold-checks 1\n");
+
+    Put(archive, "copy",
+        R"({"archived_snapshots":{"closest":{"available":true,"status":"200","timestamp":"20200102030405",)"
+        R"("url":"http://web.example/web/20200102030405/http://example.org/"}}})");
+    Put(archive, "none", R"({"archived_snapshots":{}})");
+
+    Put(settings, "whole", "[Linkfold]\nversion=1\ncolor1=navy\ncolor2=white\nlinkcolor=red\npage-style=modern\n");
+    Put(settings, "odd", "[Linkfold]\r\ncolor1 = pink\npage-style=fancy\nversion=9\n[Other]\ncolor2=blue\n");
     return 0;
 }
