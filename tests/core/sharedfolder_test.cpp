@@ -295,7 +295,7 @@ TEST_F(SharedFolder, AnotherUsersSettingsAreNotTheUsersChoice)
 {
     const std::string chosen = FormatPageSettings({clRed, clNavy, clWhite}, TPageStyle::Modern);
     WriteBytes("private/" + std::string(SettingsFile), chosen);
-    enum class Placed { TheirFile, TheirLink, OwnFile, TheirFileInAPrivateFolder };
+    enum class Placed { TheirFile, TheirLink, OwnFile, TheirFileInAPrivateFolder, TheirsAsItIsOpened };
     const struct {
         const char* what;
         Placed placed;
@@ -305,6 +305,7 @@ TEST_F(SharedFolder, AnotherUsersSettingsAreNotTheUsersChoice)
         {"another user's link to the user's own file", Placed::TheirLink, false},
         {"the user's own file in the shared folder", Placed::OwnFile, true},
         {"another user's file in a folder only the user may write", Placed::TheirFileInAPrivateFolder, true},
+        {"the user's own file, replaced by another user's as it is opened", Placed::TheirsAsItIsOpened, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -314,10 +315,19 @@ TEST_F(SharedFolder, AnotherUsersSettingsAreNotTheUsersChoice)
             PlaceLink("private/" + std::string(SettingsFile), SettingsFile, Nobody);
         } else {
             WriteBytes(SettingsFile, chosen);
-            const uid_t owner = c.placed == Placed::OwnFile ? ::geteuid() : Nobody;
-            ASSERT_EQ(::chown(SettingsFile, owner, owner), 0);
+            const bool own = c.placed == Placed::OwnFile || c.placed == Placed::TheirsAsItIsOpened;
+            ASSERT_EQ(::chown(SettingsFile, own ? ::geteuid() : Nobody, own ? ::geteuid() : Nobody), 0);
         }
+        SetFileFaultHook([&c](FileOp op, const std::string&) {
+            if (c.placed == Placed::TheirsAsItIsOpened && op == FileOp::Open) {
+                WriteBytes("theirs.ini", FormatPageSettings({clRed, clNavy, clWhite}, TPageStyle::Modern));
+                EXPECT_EQ(::chown("theirs.ini", Nobody, Nobody), 0);
+                EXPECT_EQ(::rename("theirs.ini", SettingsFile), 0);
+            }
+            return 0;
+        });
         const std::string notice = LoadPageSettings();
+        SetFileFaultHook({});
         if (c.read) {
             EXPECT_EQ(notice, "");
             EXPECT_EQ(Color1, clRed);
