@@ -338,11 +338,6 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
 {
     const auto owned = [](const OtherUser& owner) { return "another user (" + owner.Name + ")"; };
     const std::string shared = ", in a folder others may write";
-    // Why the name walked to (itself: the name path gives) may not be written through.
-    const auto linkRefusal = [&](bool itself, const std::string& here, const OtherUser& owner) {
-        return (itself ? std::string("it is") : "it leads through " + here + ",") +
-               " a symbolic link that belongs to " + owned(owner) + shared;
-    };
     const auto fileRefusal = [&](bool itself, const std::string& here, const OtherUser& owner) {
         return (itself ? std::string("it belongs to ") : "the file it leads to, " + here + ", belongs to ") +
                owned(owner) + shared;
@@ -371,7 +366,7 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
         const bool itself = links == 0 && ahead.empty();
         if (S_ISLNK(info.st_mode)) {
             if (const std::optional<OtherUser> owner = PlacedByAnotherUser(here, info.st_uid))
-                Fail(FileOp::Write, label, linkRefusal(itself, here, *owner));
+                Fail(FileOp::Write, label, PlacedLinkRefusal(itself, here, *owner));
             if (++links > 40) FailErrno(FileOp::Write, label, ELOOP);
             const std::string contents = LinkContents(here);
             if (contents.empty()) break;

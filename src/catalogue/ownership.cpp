@@ -25,7 +25,12 @@ bool OthersMayWriteIn(const std::string& folder)
 {
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0) return false;
-    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !Trusted(info.st_uid);
+    return OthersMayWriteIn(info);
+}
+
+bool OthersMayWriteIn(const struct stat& folder)
+{
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !Trusted(folder.st_uid);
 }
 
 std::optional<OtherUser> PlacedByAnotherUser(const std::string& path)
@@ -39,6 +44,20 @@ std::optional<OtherUser> PlacedByAnotherUser(const std::string& path, uid_t owne
 {
     if (Trusted(owner) || !OthersMayWriteIn(FolderOf(path))) return std::nullopt;
     return OtherUser{owner, UserName(owner)};
+}
+
+std::optional<OtherUser> PlacedByAnotherUser(uid_t owner, const struct stat& folder)
+{
+    if (Trusted(owner) || !OthersMayWriteIn(folder)) return std::nullopt;
+    return OtherUser{owner, UserName(owner)};
+}
+
+std::string PlacedLinkRefusal(bool itself, const std::string& here, const OtherUser& owner)
+{
+    std::string why = itself ? "it is" : "it leads through " + here + ",";
+    why.append(" a symbolic link that belongs to another user (").append(owner.Name);
+    why.append("), in a folder others may write");
+    return why;
 }
 
 std::string UserName(uid_t uid)

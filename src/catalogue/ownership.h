@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace linkfold {
@@ -25,6 +26,8 @@ std::optional<OtherUser> OwnedByAnotherUser(const std::string& path);
 // in folder: it is writable by its group or by everyone, or it belongs to
 // another user (root aside). False for a folder that cannot be looked at.
 bool OthersMayWriteIn(const std::string& folder);
+// The same for a folder looked at already.
+bool OthersMayWriteIn(const struct stat& folder);
 
 // The user's login name, or the number when it has none.
 std::string UserName(uid_t uid);
@@ -35,5 +38,12 @@ std::string UserName(uid_t uid);
 std::optional<OtherUser> PlacedByAnotherUser(const std::string& path);
 // The same for a name whose owner is known already.
 std::optional<OtherUser> PlacedByAnotherUser(const std::string& path, uid_t owner);
+// The same for a name whose owner and folder are known already.
+std::optional<OtherUser> PlacedByAnotherUser(uid_t owner, const struct stat& folder);
+
+// Why a symbolic link met on the way to a name is not followed: "it is" the
+// link (itself: the very name given) or "it leads through" here, "a symbolic
+// link that belongs to another user (name), in a folder others may write".
+std::string PlacedLinkRefusal(bool itself, const std::string& here, const OtherUser& owner);
 
 }  // namespace linkfold

@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <ostream>
-#include <unistd.h>
 
 #include "args.h"
 #include "catalogue/catalogueerror.h"
+#include "catalogue/datafolderopen.h"
 #include "clierror.h"
 #include "commands.h"
 #include "helptext.h"
@@ -16,30 +17,33 @@
 namespace linkfold::cli {
 namespace {
 
-// Works in the data folder for one command and goes back afterwards.
+// Works in the data folder for one command and goes back afterwards. The
+// folder is opened once and entered by its descriptor, so the command works
+// in that folder to its end, whatever becomes of the path that named it.
 class InFolder {
 public:
     explicit InFolder(const std::string& folder)
     {
         if (folder.empty()) return;
-        std::error_code error;
-        previous_ = std::filesystem::current_path(error);
-        if (error) throw CommandError("Cannot tell the current folder: " + error.message());
-        if (::chdir(folder.c_str()) != 0)
-            throw CommandError("Cannot use the folder " + folder + ": " + std::strerror(errno));
+        previous_ = HoldWorkingFolder();
+        if (!previous_) throw CommandError(std::string("Cannot tell the current folder: ") + std::strerror(errno));
+        const FolderOpening opening = OpenDataFolder(folder);
+        const int error = opening.Folder ? opening.Folder->Enter() : 0;
+        if (!opening.Folder || error != 0) {
+            std::string message = "Cannot use the folder ";
+            message.append(folder).append(": ").append(error != 0 ? std::strerror(error) : opening.Why);
+            throw CommandError(message);
+        }
     }
     ~InFolder()
     {
-        if (!previous_.empty()) {
-            std::error_code ignored;
-            std::filesystem::current_path(previous_, ignored);
-        }
+        if (previous_) previous_->Enter();
     }
     InFolder(const InFolder&) = delete;
     InFolder& operator=(const InFolder&) = delete;
 
 private:
-    std::filesystem::path previous_;
+    std::optional<HeldFolder> previous_;
 };
 
 int Run(Invocation invocation, std::ostream& out, std::ostream& err)

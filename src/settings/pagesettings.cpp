@@ -1,6 +1,7 @@
 #include "pagesettings.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "catalogue/catalogueerror.h"
 #include "catalogue/fileio.h"
 #include "catalogue/folderlock.h"
+#include "catalogue/ownership.h"
 #include "catalogue/safewrite.h"
 
 namespace linkfold {
@@ -59,10 +61,21 @@ std::string Enumerated(const std::vector<std::string>& items, bool clauses = fal
     return text;
 }
 
-// The file's bytes; a CatalogueError when it cannot be read.
-std::string ReadSettingsBytes()
+// The file's bytes; a CatalogueError when it cannot be read. Nothing, with
+// other set, when another user placed the file: their colours are not this
+// user's choice (ownership.h).
+std::optional<std::string> ReadSettingsBytes(std::optional<OtherUser>& other)
 {
+    struct stat name;
+    const bool looked = ::lstat(SettingsFile, &name) == 0;
+    if (looked && (other = PlacedByAnotherUser(SettingsFile, name.st_uid))) return std::nullopt;
     File file = File::OpenForReading(SettingsFile);
+    // The name may have been replaced since it was looked at, so what was
+    // opened is judged too; a link of the user's own leads where they chose.
+    struct stat opened;
+    if (::fstat(file.Descriptor(), &opened) != 0) throw CatalogueError(std::strerror(errno));
+    if ((!looked || !S_ISLNK(name.st_mode)) && (other = PlacedByAnotherUser(SettingsFile, opened.st_uid)))
+        return std::nullopt;
     std::string bytes = ReadWhole(file, MaxSettingsBytes);
     if (bytes.size() > MaxSettingsBytes)
         throw CatalogueError("it holds more than the " + std::to_string(MaxSettingsBytes) +
@@ -195,7 +208,14 @@ std::string LoadPageSettings()
 
     PageSettingsRead read;
     try {
-        read = ParsePageSettings(ReadSettingsBytes());
+        std::optional<OtherUser> other;
+        if (const std::optional<std::string> bytes = ReadSettingsBytes(other)) {
+            read = ParsePageSettings(*bytes);
+        } else {
+            read.Problems = {"belongs to another user (" + other->Name +
+                             "), in a folder others may write; it was not read"};
+            read.Defaulted = AllColorKeys();
+        }
     } catch (const CatalogueError& error) {
         read.Problems = {std::string("could not be read (") + error.what() + ")"};
         read.Defaulted = AllColorKeys();

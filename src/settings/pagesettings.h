@@ -49,9 +49,11 @@ PageSettingsRead ParsePageSettings(std::string_view text);
 
 // Sets Color1, Color2, LinkColor and PageStyle from the working folder's
 // settings file: the defaults when there is none, and the default of each
-// setting it does not give readably. Returns a notice that names the file and
-// says what could not be read and which settings start from their defaults;
-// empty when the file was read whole or is absent.
+// setting it does not give readably; only the defaults when another user
+// placed the file in a folder others may write. Returns a notice that names
+// the file and says what could not be read, or whose the file is, and which
+// settings start from their defaults; empty when the file was read whole or
+// is absent.
 std::string LoadPageSettings();
 
 // Writes Color1, Color2, LinkColor and PageStyle to the working folder's

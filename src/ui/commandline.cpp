@@ -2,9 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
+
+#include "catalogue/datafolderopen.h"
 
 namespace linkfold {
 
@@ -50,43 +49,32 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& args)
     return line;
 }
 
+namespace {
+
+// What OpenDataFolder found in the way, for the user. A folder that is
+// missing, or has a file where a folder should be, is one to create.
+std::string FolderProblem(const std::string& folder, const FolderOpening& opening)
+{
+    return std::string(opening.Missing ? "Cannot create" : "Cannot open") + " the folder " + folder + ": " +
+           opening.Why + ".";
+}
+
+}  // namespace
+
 std::string CheckDataFolder(const std::string& folder)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(folder, error);
-    if (status.type() == fs::file_type::not_found) {
-        // The nearest folder above that exists must be a folder.
-        for (fs::path above = fs::path(folder).parent_path(); !above.empty(); above = above.parent_path()) {
-            const fs::file_status aboveStatus = fs::status(above, error);
-            if (aboveStatus.type() != fs::file_type::not_found) {
-                if (!error && !fs::is_directory(aboveStatus))
-                    return "Cannot create the folder " + folder + ": " + std::strerror(ENOTDIR) + ".";
-                break;
-            }
-            if (above == above.parent_path()) break;
-        }
-        return {};
-    }
-    if (error) return "Cannot open the folder " + folder + ": " + error.message() + ".";
-    if (!fs::is_directory(status)) return "Cannot open the folder " + folder + ": it is a file, not a folder.";
-    return {};
+    const FolderOpening opening = OpenDataFolder(folder);
+    // A missing folder is made when the window starts.
+    if (opening.Folder || (opening.Missing && opening.Error == ENOENT)) return {};
+    return FolderProblem(folder, opening);
 }
 
 std::string EnterDataFolder(const std::string& folder)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::file_status status = fs::status(folder, error);
-    if (status.type() == fs::file_type::not_found) {
-        fs::create_directories(folder, error);
-        if (error) return "Cannot create the folder " + folder + ": " + error.message() + ".";
-    } else if (error) {
-        return "Cannot open the folder " + folder + ": " + error.message() + ".";
-    } else if (!fs::is_directory(status)) {
-        return "Cannot open the folder " + folder + ": it is a file, not a folder.";
-    }
-    if (::chdir(folder.c_str()) != 0) return "Cannot open the folder " + folder + ": " + std::strerror(errno) + ".";
+    const FolderOpening opening = OpenDataFolder(folder, true);
+    if (!opening.Folder) return FolderProblem(folder, opening);
+    if (const int error = opening.Folder->Enter())
+        return "Cannot open the folder " + folder + ": " + std::strerror(error) + ".";
     return {};
 }
 

@@ -22,13 +22,16 @@ WindowCommandLine ParseWindowCommandLine(const std::vector<std::string>& args);
 extern const char* const WindowHelpText;
 
 // Whether folder can be used, found without changing anything: a missing
-// folder can be made unless what stands above it is a file. Returns what
-// would go wrong, for the user (as EnterDataFolder says it); empty when
-// nothing is seen in the way.
+// folder can be made unless what stands above it is a file, and another
+// user's link on the way is refused. Returns what would go wrong, for the
+// user (as EnterDataFolder says it); empty when nothing is seen in the way.
 std::string CheckDataFolder(const std::string& folder);
 
 // Makes folder the working folder, creating it (and the folders above it)
-// when it is missing. Returns what went wrong, for the user; empty when done.
+// when it is missing, and entering it by descriptor once it is open. A path
+// through another user's symbolic link in a folder others may write is
+// refused (datafolderopen.h). Returns what went wrong, for the user; empty
+// when done.
 std::string EnterDataFolder(const std::string& folder);
 
 }  // namespace linkfold

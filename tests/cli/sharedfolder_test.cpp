@@ -2,8 +2,10 @@
 // folder, like /tmp): a link another user placed at the file a command
 // writes, or their file of that name, makes the command refuse with status
 // 2, naming the file and its owner, and the file the link leads to is left
-// as it was. Giving files to another user needs root.
+// as it was; so does a data folder given through another user's link.
+// Giving files to another user needs root.
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +68,55 @@ TEST_F(CliTest, AFilePlacedByAnotherUserInASharedFolderIsNeverWritten)
         EXPECT_EQ(ReadBytes(victim), precious);
         EXPECT_EQ(ReadBytes(c.name), precious);
         EXPECT_EQ(fs::is_symlink(c.name), c.link);
+    }
+    ::chmod(".", 0700);
+}
+
+TEST_F(CliTest, NoCommandWorksInAFolderThroughAnotherUsersLink)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "placing links of another user needs root";
+    const std::string others =
+        "a symbolic link that belongs to another user (" + UserName(Nobody) + "), in a folder others may write";
+    ASSERT_EQ(::chmod(".", 01777), 0);
+    ASSERT_EQ(::mkdir("private", 0700), 0);
+    const std::string cats = CategoryBytes(1, "Kept");
+    const std::string ents = EntryBytes(1, "K1", "kept.example");
+    WriteBytes("private/" + std::string(CategoryFile), cats);
+    WriteBytes("private/" + std::string(EntryFile), ents);
+    WriteBytes("new.html", BookmarksAround(Folder("New", Link("http://new.example", "New"))));
+    ASSERT_EQ(::symlink("private", "data"), 0);
+    // What the commands may change: the files in "private", and the export.
+    const auto state = [] {
+        std::map<std::string, std::string> files;
+        for (const auto& file : fs::directory_iterator("private"))
+            files[file.path().filename()] = ReadBytes(file.path());
+        if (fs::exists("out.html")) files["../out.html"] = ReadBytes("out.html");
+        return files;
+    };
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--dir", "data", "build"},
+             {"--dir", "data", "import-bookmarks", "new.html"},
+             {"--dir", "data", "export-bookmarks", "out.html"},
+         }) {
+        SCOPED_TRACE(args[2]);
+        for (const auto& file : fs::directory_iterator("private")) fs::remove(file.path());
+        fs::remove("out.html");
+        WriteBytes("private/" + std::string(CategoryFile), cats);
+        WriteBytes("private/" + std::string(EntryFile), ents);
+        const auto before = state();
+
+        ASSERT_EQ(::lchown("data", Nobody, Nobody), 0);
+        const CliResult refused = RunCli(args);
+        EXPECT_EQ(refused.Status, 2);
+        EXPECT_EQ(refused.Err, "linkfold-cli: Cannot use the folder data: it is " + others + "\n");
+        EXPECT_EQ(state(), before);
+
+        // The user's own link leads there, and the command comes back.
+        ASSERT_EQ(::lchown("data", ::geteuid(), ::geteuid()), 0);
+        const CliResult done = RunCli(args);
+        EXPECT_EQ(done.Status, 0) << done.Err;
+        EXPECT_NE(state(), before);
+        EXPECT_EQ(fs::current_path(), folder_);
     }
     ::chmod(".", 0700);
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/datafiles.h"
+#include "catalogue/datafolderopen.h"
 #include "catalogue/folderlock.h"
 #include "catalogue/ownership.h"
 #include "catalogue/recovery.h"
@@ -226,6 +228,119 @@ TEST_F(SharedFolder, WhatAnotherUserLeftIsNotTakenForAnInterruptedSave)
     LoadCategories({});
     EXPECT_EQ(CatalogueText(), "C 1 Art\n");
     EXPECT_TRUE(fs::exists(theirs));
+}
+
+// Whether a held folder is the folder path names.
+bool IsFolder(const HeldFolder& held, const std::string& path)
+{
+    struct stat heldInfo;
+    struct stat pathInfo;
+    return ::fstat(held.Descriptor(), &heldInfo) == 0 && ::stat(path.c_str(), &pathInfo) == 0 &&
+           heldInfo.st_dev == pathInfo.st_dev && heldInfo.st_ino == pathInfo.st_ino;
+}
+
+TEST_F(SharedFolder, NoDataFolderIsReachedThroughAnotherUsersLink)
+{
+    const std::string others =
+        "a symbolic link that belongs to another user (" + UserName(Nobody) + "), in a folder others may write";
+    // "drop" is a second shared folder, "mine" a folder of the user's own,
+    // "theirs" one of the other user's that only they may write.
+    ASSERT_EQ(::mkdir("drop", 01777), 0);
+    ASSERT_EQ(::chmod("drop", 01777), 0);
+    ASSERT_EQ(::mkdir("mine", 0700), 0);
+    ASSERT_EQ(::mkdir("theirs", 0755), 0);
+    ASSERT_EQ(::chown("theirs", Nobody, Nobody), 0);
+    PlaceLink("private", "data", Nobody);
+    PlaceLink(fs::absolute("private").string(), "drop/folder", Nobody);
+    PlaceLink("../private", "mine/folder", Nobody);
+    PlaceLink("../private", "theirs/folder", Nobody);
+    PlaceLink("drop/folder", "own", ::geteuid());
+    PlaceLink("private", "own-direct", ::geteuid());
+    const struct {
+        const char* path;
+        std::string why;  // empty: the folder opens, and it is "private"
+    } cases[] = {
+        {"data", "it is " + others},
+        {"drop/folder", "it is " + others},
+        {"drop/folder/below", "it leads through drop/folder, " + others},
+        {"own", "it leads through drop/folder, " + others},
+        {"theirs/folder", "it is " + others},
+        {"mine/folder", ""},
+        {"own-direct", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FolderOpening opening = OpenDataFolder(c.path, true);
+        EXPECT_EQ(opening.Why, c.why);
+        ASSERT_EQ(opening.Folder.has_value(), c.why.empty());
+        if (opening.Folder) {
+            EXPECT_TRUE(IsFolder(*opening.Folder, "private"));
+        }
+    }
+    // Nothing was made where a refused link leads.
+    EXPECT_EQ(NamesIn("private"), std::set<std::string>{"precious.txt"});
+
+    // Root's links are trusted by every user, as the user's own are.
+    ASSERT_EQ(::mkdir("open", 0755), 0);
+    PlaceLink("open", "roots", 0);
+    PlaceLink("open", "nobodys", Nobody);
+    const std::string said = InChildProcess([] {
+        if (!BecomeUser(Writer)) return std::string("cannot become the writer");
+        return OpenDataFolder("roots").Why + "|" + OpenDataFolder("nobodys").Why;
+    });
+    EXPECT_EQ(said, "|it is " + others);
+}
+
+TEST_F(SharedFolder, AnotherUsersSettingsAreNotTheUsersChoice)
+{
+    const std::string chosen = FormatPageSettings({clRed, clNavy, clWhite}, TPageStyle::Modern);
+    WriteBytes("private/" + std::string(SettingsFile), chosen);
+    enum class Placed { TheirFile, TheirLink, OwnFile, TheirFileInAPrivateFolder, TheirsAsItIsOpened };
+    const struct {
+        const char* what;
+        Placed placed;
+        bool read;
+    } cases[] = {
+        {"another user's file in the shared folder", Placed::TheirFile, false},
+        {"another user's link to the user's own file", Placed::TheirLink, false},
+        {"the user's own file in the shared folder", Placed::OwnFile, true},
+        {"another user's file in a folder only the user may write", Placed::TheirFileInAPrivateFolder, true},
+        {"the user's own file, replaced by another user's as it is opened", Placed::TheirsAsItIsOpened, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(".", c.placed == Placed::TheirFileInAPrivateFolder ? 0700 : 01777), 0);
+        fs::remove(SettingsFile);
+        if (c.placed == Placed::TheirLink) {
+            PlaceLink("private/" + std::string(SettingsFile), SettingsFile, Nobody);
+        } else {
+            WriteBytes(SettingsFile, chosen);
+            const bool own = c.placed == Placed::OwnFile || c.placed == Placed::TheirsAsItIsOpened;
+            ASSERT_EQ(::chown(SettingsFile, own ? ::geteuid() : Nobody, own ? ::geteuid() : Nobody), 0);
+        }
+        SetFileFaultHook([&c](FileOp op, const std::string&) {
+            if (c.placed == Placed::TheirsAsItIsOpened && op == FileOp::Open) {
+                WriteBytes("theirs.ini", FormatPageSettings({clRed, clNavy, clWhite}, TPageStyle::Modern));
+                EXPECT_EQ(::chown("theirs.ini", Nobody, Nobody), 0);
+                EXPECT_EQ(::rename("theirs.ini", SettingsFile), 0);
+            }
+            return 0;
+        });
+        const std::string notice = LoadPageSettings();
+        SetFileFaultHook({});
+        if (c.read) {
+            EXPECT_EQ(notice, "");
+            EXPECT_EQ(Color1, clRed);
+            EXPECT_EQ(PageStyle, TPageStyle::Modern);
+        } else {
+            EXPECT_EQ(notice, "The settings file " + WorkingFolderName() + "/" + SettingsFile +
+                                  " belongs to another user (" + UserName(Nobody) +
+                                  "), in a folder others may write; it was not read, so the page colours start "
+                                  "from their defaults (lime, aqua and black).");
+            EXPECT_EQ(Color1, DefaultColor1);
+            EXPECT_EQ(PageStyle, DefaultPageStyle);
+        }
+    }
 }
 
 // The folder's lock, taken by writers that are ordinary users.

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "catalogue/ownership.h"
 
 #include "ui/commandline.h"
 #include "ui/foldertitle.h"
@@ -99,6 +103,31 @@ TEST_F(FolderTest, AGivenFolderIsEnteredAndCreatedWhenMissing)
     EXPECT_EQ(EnterDataFolder("plain-file"), "Cannot open the folder plain-file: it is a file, not a folder.");
     EXPECT_EQ(EnterDataFolder("plain-file/below"), "Cannot create the folder plain-file/below: Not a directory.");
     EXPECT_EQ(fs::current_path(), start);
+}
+
+TEST_F(FolderTest, AFolderThroughAnotherUsersLinkInASharedFolderIsNotEntered)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "placing a link of another user needs root";
+    constexpr uid_t Nobody = 65534;
+    const fs::path start = fs::current_path();
+    ASSERT_EQ(::chmod(".", 01777), 0);
+    fs::create_directory("private");
+    ASSERT_EQ(::symlink("private", "data"), 0);
+    ASSERT_EQ(::lchown("data", Nobody, Nobody), 0);
+    const std::string refused = "Cannot open the folder data/new: it leads through data, a symbolic link that belongs "
+                                "to another user (" +
+                                UserName(Nobody) + "), in a folder others may write.";
+    EXPECT_EQ(CheckDataFolder("data/new"), refused);
+    EXPECT_EQ(EnterDataFolder("data/new"), refused);
+    EXPECT_EQ(fs::current_path(), start);
+    EXPECT_FALSE(fs::exists("private/new"));
+
+    ASSERT_EQ(::lchown("data", ::geteuid(), ::geteuid()), 0);
+    EXPECT_EQ(CheckDataFolder("data/new"), "");
+    EXPECT_EQ(EnterDataFolder("data/new"), "");
+    EXPECT_EQ(fs::current_path(), start / "private" / "new");
+    fs::current_path(start);
+    ::chmod(".", 0700);
 }
 
 TEST(WindowCommandLineTest, OneFolderOrOneQuestion)
