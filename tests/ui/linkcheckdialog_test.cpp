@@ -674,6 +674,9 @@ TEST_F(FakeHelperTest, ShowsAServersWordsAsTextAndOffersNoUpgradeToAnotherAddres
 TEST_F(FakeHelperTest, AHelperThatBreaksOrIsMissingEndsTheCheckWithAMessage)
 {
     const std::string helper = "the helper program linkfold-check";
+    linkcheck::CheckOutcome triedTooOften;
+    triedTooOften.Status = 404;
+    triedTooOften.Tries = 50;
     const struct {
         const char* name;
         std::string script;  // empty: no helper where Verify looks
@@ -698,6 +701,12 @@ TEST_F(FakeHelperTest, AHelperThatBreaksOrIsMissingEndsTheCheckWithAMessage)
              "libraries: libcurl.so.4."},
         {"missing", "", 10000,
          "The check could not run: " + helper + " is missing (looked for " + Here("missing") + ")."},
+        {"miscounts",
+         "read request\n" + NotFound(0) + "\n" + Say(linkcheck::CheckedLine({1, triedTooOften, ""})) +
+             "\nexec sleep 600",
+         10000,
+         "The check broke off: the helper program tried a link 50 times, not 1 to " +
+             std::to_string(savedLimits_.Retries + 1) + ", and was stopped. Checked 1 of 3 links: 0 fine, 1 not fine."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
