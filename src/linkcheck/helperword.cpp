@@ -122,8 +122,8 @@ std::string RefusedWordsNote(int upgrades, int archives)
                       "https addresses that are not their links' own");
     if (upgrades > 0 && archives > 0) note += " and ";
     if (archives > 0)
-        note += Count(archives, "archived copy that is no plain web address",
-                      "archived copies that are no plain web address");
+        note += Count(archives, "archived copy whose address is not a plain web address",
+                      "archived copies whose addresses are not plain web addresses");
     return note + "; " + (upgrades + archives == 1 ? "it was" : "they were") + " not taken.";
 }
 

@@ -47,7 +47,8 @@ JudgedWord JudgeHelperWord(std::string_view address, const CheckLimits& limits, 
 
 // One line for the user when something was refused, "" otherwise: "The
 // helper program offered 2 https addresses that are not their links' own
-// and 1 archived copy that is no plain web address; they were not taken."
+// and 1 archived copy whose address is not a plain web address; they were
+// not taken."
 std::string RefusedWordsNote(int upgrades, int archives);
 
 }  // namespace linkfold::linkcheck

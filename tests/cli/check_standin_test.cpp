@@ -136,8 +136,9 @@ TEST_F(CheckStandIn, ShowsNoArchivedCopyAtAnAddressThatIsNotPlainInAnyFormat)
             << result.Out;
         for (const char* word : {"javascript", "onmouseover", "<img", "passwd", "evil.test", "<b>"})
             EXPECT_EQ(result.Out.find(word), std::string::npos) << word << "\n" << result.Out;
-        EXPECT_NE(result.Err.find("5 archived copies that are no plain web address; they were not taken."),
-                  std::string::npos)
+        EXPECT_NE(
+            result.Err.find("5 archived copies whose addresses are not plain web addresses; they were not taken."),
+            std::string::npos)
             << result.Err;
     }
 }

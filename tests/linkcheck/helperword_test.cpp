@@ -138,8 +138,9 @@ TEST(HelperWord, SaysOnceWhatWasNotTaken)
     EXPECT_EQ(RefusedWordsNote(0, 0), "");
     EXPECT_EQ(RefusedWordsNote(1, 0),
               "The helper program offered 1 https address that is not its link's own; it was not taken.");
-    EXPECT_EQ(RefusedWordsNote(2, 1), "The helper program offered 2 https addresses that are not their links' own "
-                                      "and 1 archived copy that is no plain web address; they were not taken.");
+    EXPECT_EQ(RefusedWordsNote(2, 1),
+              "The helper program offered 2 https addresses that are not their links' own "
+              "and 1 archived copy whose address is not a plain web address; they were not taken.");
 }
 
 }  // namespace
