@@ -4,6 +4,7 @@
 // the same place over https, verified there, are rewritten and saved.
 // Every check is remembered in the check history (checkmemory.h).
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <optional>
 #include <ostream>
@@ -18,6 +19,7 @@
 #include "commands.h"
 #include "linkcheck/archivedcopy.h"
 #include "linkcheck/helpercheck.h"
+#include "linkcheck/helperword.h"
 #include "linkcheck/targetchoice.h"
 #include "linkcheck/useragent.h"
 #include "reportformats.h"
@@ -164,21 +166,39 @@ int Check(const Invocation& invocation, std::ostream& out, std::ostream& err)
 
     // The network work runs in the helper program: this one links no HTTP
     // or TLS library. Its verdicts, and the https address each link may
-    // take, arrive as they come.
-    const CheckLimits limits = LimitsOf(invocation);
+    // take, arrive as they come; they are judged here before anything of
+    // them is printed or stored (helperword.h).
+    CheckLimits limits = LimitsOf(invocation);
+    std::atomic<bool> stop{false};
+    limits.Stop = &stop;
     std::vector<CheckOutcome> outcomes(urls.size());
     std::vector<std::string> upgrades(urls.size());
     std::string broke;
+    std::string outOfLimits;
+    int upgradesRefused = 0;
+    int archivesRefused = 0;
     {
         LiveReport live(links, memory, format == ReportFormat::Text, limits.TimeoutMs, out, err);
         int done = 0;
         broke = linkcheck::CheckInHelper(urls, limits, [&](const linkcheck::CheckedAddress& checked) {
-            outcomes[checked.Index] = checked.Outcome;
-            upgrades[checked.Index] = checked.HttpsUpgrade;
-            live.Finished(++done, checked.Index, checked.Outcome);
+            if (stop.load()) return;
+            const linkcheck::JudgedWord judged = linkcheck::JudgeHelperWord(urls[checked.Index], limits, checked);
+            outOfLimits = linkcheck::OutOfLimits(judged.Checked.Outcome, limits);
+            if (!outOfLimits.empty()) {
+                stop.store(true);
+                return;
+            }
+            upgradesRefused += judged.UpgradeRefused && invocation.upgrade ? 1 : 0;
+            archivesRefused += judged.ArchiveRefused ? 1 : 0;
+            outcomes[checked.Index] = judged.Checked.Outcome;
+            upgrades[checked.Index] = judged.Checked.HttpsUpgrade;
+            live.Finished(++done, checked.Index, judged.Checked.Outcome);
         });
     }
+    if (!outOfLimits.empty()) broke = "the helper program " + outOfLimits + ", and was stopped";
     if (!broke.empty()) throw CommandError("The check broke off: " + Printable(broke) + ".");
+    const std::string refused = linkcheck::RefusedWordsNote(upgradesRefused, archivesRefused);
+    if (!refused.empty()) err << "linkfold-cli: " << refused << '\n';
     bool allFine = true;
     bool anyUpgrade = false;
     for (std::size_t i = 0; i < links.size(); ++i) {

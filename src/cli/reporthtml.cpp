@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "catalogue/htmlescape.h"
+#include "linkcheck/archivedcopy.h"
 #include "linkcheck/outcomewords.h"
 #include "reportformats.h"
 #include "reportverdicts.h"
@@ -44,9 +45,17 @@ section.fine h2 { color: #070; }
 <h1>Link check</h1>
 )";
 
+// What a web archive holds of the link, its copy a link to open.
+std::string HtmlArchivedCopy(const linkcheck::ArchivedCopy& copy)
+{
+    if (copy.Url.empty()) return Html(linkcheck::ArchivedCopyText(copy));
+    return "archived copy: " + HtmlAddress(copy.Url) + (copy.At.empty() ? "" : " (" + Html(copy.At) + ")");
+}
+
 void WriteRow(std::ostream& out, const CheckedLink& link, long timeoutMs)
 {
-    std::string what = Html(linkcheck::OutcomeText(link.Outcome, timeoutMs));
+    std::string what = Html(linkcheck::WithFailingWords(linkcheck::OutcomeText(link.Outcome, timeoutMs), link.History));
+    if (link.Outcome.Archive.Asked) what += "<br>" + HtmlArchivedCopy(link.Outcome.Archive);
     if (SuggestedUpdate(link)) what += "; update the link to " + HtmlAddress(link.Outcome.FinalUrl);
     if (link.UpgradedTo) what += "; upgraded to " + Html(*link.UpgradedTo);
     out << "<tr><td>" << Html(link.Target.Category) << "</td><td>" << Html(link.Target.Name) << "</td><td>"

@@ -1,6 +1,7 @@
 // check --format markdown.
 #include <ostream>
 
+#include "linkcheck/archivedcopy.h"
 #include "linkcheck/outcomewords.h"
 #include "reportformats.h"
 #include "reportverdicts.h"
@@ -33,11 +34,20 @@ std::string MarkdownAddress(std::string_view address)
     return link += '>';
 }
 
+// What a web archive holds of the link, its copy an address to open.
+std::string MarkdownArchivedCopy(const linkcheck::ArchivedCopy& copy)
+{
+    if (copy.Url.empty()) return MarkdownText(linkcheck::ArchivedCopyText(copy));
+    return "archived copy: " + MarkdownAddress(copy.Url) + (copy.At.empty() ? "" : MarkdownText(" (" + copy.At + ")"));
+}
+
 std::string LinkItem(const CheckedLink& link, long timeoutMs)
 {
-    std::string item = "- " + MarkdownText(link.Target.Category) + " / " + MarkdownText(link.Target.Name) + ": " +
-                       MarkdownAddress(link.Target.Url) + " - " +
-                       MarkdownText(linkcheck::OutcomeText(link.Outcome, timeoutMs));
+    std::string item =
+        "- " + MarkdownText(link.Target.Category) + " / " + MarkdownText(link.Target.Name) + ": " +
+        MarkdownAddress(link.Target.Url) + " - " +
+        MarkdownText(linkcheck::WithFailingWords(linkcheck::OutcomeText(link.Outcome, timeoutMs), link.History));
+    if (link.Outcome.Archive.Asked) item += "; " + MarkdownArchivedCopy(link.Outcome.Archive);
     if (SuggestedUpdate(link)) item += "; update the link to " + MarkdownAddress(link.Outcome.FinalUrl);
     if (link.UpgradedTo) item += "; upgraded to " + MarkdownText(*link.UpgradedTo);
     return item + "\n";

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "catalogue/asciicase.h"
+#include "helperword.h"
 
 namespace linkfold::linkcheck {
 namespace {
@@ -10,17 +11,6 @@ namespace {
 using Json = nlohmann::json;
 
 bool Unreserved(char c) { return IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-
-bool UsableAddress(const std::string& url)
-{
-    if (url.size() > MostArchivedUrlBytes) return false;
-    if (!StartsWithLowerAscii(url, "http://") && !StartsWithLowerAscii(url, "https://")) return false;
-    const std::size_t scheme = url.find("://") + 3;
-    if (scheme == url.size()) return false;
-    for (const char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f) return false;
-    return true;
-}
 
 // "20200102030405" -> "2020-01-02"; "" for anything else.
 std::string DateOf(const std::string& timestamp)
@@ -77,7 +67,7 @@ ArchivedCopy ReadArchiveAnswer(std::string_view answer)
     const Json* url = Member(*closest, "url");
     if (!available || !url || *available != true || !url->is_string()) return copy;
     const std::string& address = url->get_ref<const std::string&>();
-    if (!UsableAddress(address)) {
+    if (!PlainArchivedAddress(address)) {
         copy.Note = "the archive named no usable address";
         return copy;
     }

@@ -29,9 +29,11 @@ std::string ArchiveQueryUrl(std::string_view api, std::string_view url);
 
 // What an archive's answer, {"archived_snapshots": {"closest": {"available":
 // true, "url": "...", "timestamp": "20200102030405"}}}, says. Anything else,
-// or a snapshot address that is not an http or https one of printable ASCII
-// (no spaces) and at most MostArchivedUrlBytes long, is no copy; a timestamp
-// that is not 14 digits of a date gives no date. Never throws.
+// or a snapshot address that is not PlainArchivedAddress (helperword.h: an
+// http or https one of printable ASCII, nothing in it that could end an
+// attribute or start markup, at most MostArchivedUrlBytes long), is no
+// copy; a timestamp that is not 14 digits of a date gives no date. Never
+// throws.
 ArchivedCopy ReadArchiveAnswer(std::string_view answer);
 
 // "archived copy: https://... (2020-01-02)", "no archived copy found", or

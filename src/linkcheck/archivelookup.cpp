@@ -10,7 +10,7 @@ namespace linkfold::linkcheck {
 
 bool WantsArchivedCopy(const CheckLimits& limits, const CheckOutcome& outcome)
 {
-    return !limits.ArchiveUrl.empty() && !outcome.Fine() && outcome.What != CheckOutcome::Failure::Stopped;
+    return !limits.ArchiveUrl.empty() && outcome.NotFine() && outcome.What != CheckOutcome::Failure::Stopped;
 }
 
 ArchivedCopy ArchivedCopyFrom(const CheckOutcome& fetch, const std::string& body, long timeoutMs)

@@ -18,7 +18,9 @@
 namespace linkfold::linkcheck {
 
 // Whether the archive is to be asked for this link: suggestions were asked
-// for (limits.ArchiveUrl) and the link is not fine (nor merely stopped).
+// for (limits.ArchiveUrl) and the link is not fine (nor merely stopped). A
+// link that could not be checked (a login page, often inside a company's
+// network) is not named to the archive.
 bool WantsArchivedCopy(const CheckLimits& limits, const CheckOutcome& outcome);
 
 // What the archive's answer to one fetch of ArchiveQueryUrl came to: a copy,

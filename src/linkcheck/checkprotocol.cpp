@@ -214,6 +214,22 @@ NameRule ReadRule(const Json& json)
     return rule;
 }
 
+// The numbers of an outcome within what any check can come to; the caller
+// holds them to its own limits too (helperword.h).
+constexpr long MostStatus = 999;
+constexpr int MostTries = 1000;
+constexpr int MostRedirects = 1000;
+
+void RequireSaneNumbers(const CheckOutcome& outcome)
+{
+    const auto status = [](long value) { return value >= 0 && value <= MostStatus; };
+    if (!status(outcome.Status) || !status(outcome.FirstStatus) || !status(outcome.GetStatus))
+        Refuse("a status out of range");
+    if (outcome.Tries < 1 || outcome.Tries > MostTries) Refuse("a count of tries out of range");
+    if (outcome.Redirects < 0 || outcome.Redirects > MostRedirects) Refuse("a count of redirects out of range");
+    if (outcome.RetryAfter < -1) Refuse("a wait out of range");
+}
+
 std::string Line(const Json& message) { return message.dump() + "\n"; }
 
 // The one JSON object a line holds.
@@ -276,6 +292,7 @@ HelperMessage ReadHelperMessage(std::string_view line)
         read.What = HelperMessage::Kind::Checked;
         FromJson(message["checked"], read.Checked.Index);
         Decode(Member(message, "outcome"), OutcomeFields, read.Checked.Outcome);
+        RequireSaneNumbers(read.Checked.Outcome);
         FromJson(Member(message, "https_upgrade"), read.Checked.HttpsUpgrade);
     } else if (message.contains("end")) {
         if (message["end"] != true) Refuse("an end that is not true");

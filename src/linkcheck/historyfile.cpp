@@ -1,6 +1,10 @@
 #include "historyfile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "catalogue/catalogueerror.h"
 #include "catalogue/datafolder.h"
@@ -63,13 +67,43 @@ bool ReadLine(const std::string& line, std::string& address, LinkHistory& record
 
 std::string HistoryName() { return WorkingFolderName() + "/" + HistoryFile; }
 
-// Moves an unreadable file out of the way; says where it went, or why not.
+// The most files set aside that are kept: NAME, then NAME.1 to NAME.999.
+constexpr int MostSetAside = 1000;
+
+// Renames from to to unless to is there; false when it is. Whatever holds
+// the name (an earlier file set aside, or another's link) stays as it is.
+bool RenameIfFree(const char* from, const std::string& to)
+{
+    const auto fail = [from](int error) {
+        throw CatalogueError(std::string("Cannot rename ") + from + ": " + std::strerror(error));
+    };
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) fail(errno);
+    // A file system that cannot refuse to replace: a new link refuses, then the old name goes.
+    if (::link(from, to.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        fail(errno);
+    }
+    RemoveFile(from, from);
+    return true;
+}
+
+// Moves an unreadable file out of the way under the first free name of
+// UnreadableHistoryFile, UnreadableHistoryFile.1, ...: every file set aside
+// is kept for whoever wants to see what went wrong. Says where it went, or
+// why not.
 std::string SetAside(const std::string& why)
 {
     std::string outcome;
     try {
-        RenameFile(HistoryFile, UnreadableHistoryFile, HistoryFile);
-        outcome = "it was set aside as " + std::string(UnreadableHistoryFile);
+        std::string name = UnreadableHistoryFile;
+        for (int number = 1; !RenameIfFree(HistoryFile, name); ++number) {
+            if (number >= MostSetAside)
+                throw CatalogueError(std::to_string(MostSetAside) + " files are set aside already");
+            name = std::string(UnreadableHistoryFile) + "." + std::to_string(number);
+        }
+        outcome = "it was set aside as " + name;
     } catch (const CatalogueError& error) {
         outcome = std::string("it could not be set aside (") + error.what() + ")";
     }

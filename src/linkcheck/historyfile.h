@@ -41,8 +41,9 @@ std::optional<CheckHistory> ParseHistoryText(std::string_view text, std::string*
 // "Warning: "). No file: no history and nothing to say. A file of
 // another user in a folder others may write is not read. A file that cannot
 // be read, is too large or does not parse is renamed to
-// UnreadableHistoryFile (replacing an older one) so that the next save starts
-// afresh. Never throws for the file: the check goes on without its history.
+// UnreadableHistoryFile, or when that is taken to the first free name of
+// UnreadableHistoryFile.1, .2, ... (an older one is never replaced), so that
+// the next save starts afresh. Never throws for the file: the check goes on without its history.
 struct HistoryRead {
     CheckHistory History;
     std::string Warning;  // "" when there is nothing to say

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -225,7 +226,9 @@ void LinkCheckDialog::LinkChecked(const linkcheck::CheckedAddress& checked)
     if (outcome.Archive.Asked) what += "; " + linkcheck::ArchivedCopyText(outcome.Archive);
     auto* row = new QTreeWidgetItem({Text(target.Category), Text(target.Name), Text(target.Url), Text(what)});
     row->setData(CategoryColumn, Qt::UserRole, static_cast<int>(index));
-    for (int column = CategoryColumn; column <= WhatColumn; ++column) row->setToolTip(column, row->text(column));
+    // Qt reads a tooltip as rich text when it looks like markup: a server's words are shown as they are.
+    for (int column = CategoryColumn; column <= WhatColumn; ++column)
+        row->setToolTip(column, Qt::convertFromPlainText(row->text(column), Qt::WhiteSpaceNormal));
     if (!outcome.CouldNotCheck()) {
         lstResults->addTopLevelItem(row);
         return;
@@ -253,7 +256,9 @@ void LinkCheckDialog::CheckEnded(const QString& failure)
         lblStatus->setText(QStringLiteral("The check could not run: %1.").arg(failure));
     else
         lblStatus->setText(QStringLiteral("The check broke off: %1. ").arg(failure) + Summary());
-    lblStatus->setText(lblStatus->text() + historyNote_);
+    QString refused = run_ ? run_->RefusedNote() : QString();
+    if (!refused.isEmpty()) refused.prepend(QLatin1Char(' '));
+    lblStatus->setText(lblStatus->text() + refused + historyNote_);
 }
 
 QString LinkCheckDialog::Summary() const

@@ -1,6 +1,7 @@
 #include "ui/linkcheckrun.h"
 
 #include "linkcheck/helpercheck.h"
+#include "linkcheck/helperword.h"
 
 namespace linkfold {
 
@@ -29,20 +30,36 @@ void LinkCheckRun::Wait()
 void LinkCheckRun::Check(const std::vector<std::string>& urls, const linkcheck::CheckLimits& limits)
 {
     QString failure;
+    std::string outOfLimits;
+    int upgradesRefused = 0;
+    int archivesRefused = 0;
     try {
-        failure = QString::fromStdString(linkcheck::CheckInHelper(urls, limits, [this](const CheckedAddress& checked) {
+        const std::string broke = linkcheck::CheckInHelper(urls, limits, [&](const CheckedAddress& checked) {
+            // The helper's word is judged here, before anything of it is shown or offered.
+            if (!outOfLimits.empty()) return;
+            const linkcheck::JudgedWord judged = linkcheck::JudgeHelperWord(urls[checked.Index], limits, checked);
+            outOfLimits = linkcheck::OutOfLimits(judged.Checked.Outcome, limits);
+            if (!outOfLimits.empty()) {
+                stop_.store(true);
+                return;
+            }
+            upgradesRefused += judged.UpgradeRefused ? 1 : 0;
+            archivesRefused += judged.ArchiveRefused ? 1 : 0;
             {
                 const std::lock_guard<std::mutex> lock(arrivedMutex_);
-                arrived_.push_back(checked);
+                arrived_.push_back(judged.Checked);
             }
             QMetaObject::invokeMethod(this, "HandOnArrived", Qt::QueuedConnection);
-        }));
+        });
+        failure = QString::fromStdString(
+            outOfLimits.empty() ? broke : "the helper program " + outOfLimits + ", and was stopped");
     } catch (const std::exception& error) {
         failure = QString::fromLocal8Bit(error.what());
     }
     {
         const std::lock_guard<std::mutex> lock(arrivedMutex_);
         failure_ = failure;
+        refusedNote_ = QString::fromStdString(linkcheck::RefusedWordsNote(upgradesRefused, archivesRefused));
     }
     QMetaObject::invokeMethod(this, "HandOnEnd", Qt::QueuedConnection);
 }

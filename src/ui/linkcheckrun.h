@@ -38,6 +38,9 @@ public:
     void Wait();
     // Whether its thread may still be running (until Ended has arrived or Wait returned).
     bool Running() const { return thread_.joinable(); }
+    // Once Ended has arrived: a sentence on what of the helper's word was
+    // refused (helperword.h), or "".
+    QString RefusedNote() const { return refusedNote_; }
 
 signals:
     // checked.Index: the link's position in the urls given. Links the stop
@@ -63,6 +66,7 @@ private:
     std::mutex arrivedMutex_;
     std::deque<linkcheck::CheckedAddress> arrived_;
     QString failure_;
+    QString refusedNote_;
     std::thread thread_;
 };
 

@@ -122,6 +122,23 @@ TEST_F(CheckArchive, SaysWhatTheArchiveHasForEachLinkNotFineAndAsksForNoOther)
     EXPECT_TRUE(LinkNamed(document, "None")["archived_url"].is_null());
 }
 
+// A login page or a refusal is often an address inside a company's network:
+// the archive learns nothing of links that could not be checked.
+TEST_F(CheckArchive, AsksNothingAboutLinksThatCouldNotBeChecked)
+{
+    Site refusing([](const httplib::Request& request, httplib::Response& response) {
+        response.status = request.path == "/login" ? 401 : 403;
+        if (response.status == 401) response.set_header("WWW-Authenticate", "Basic realm=\"staff\"");
+    });
+    const std::string at = refusing.At("site.test");
+    WriteCatalogue({{"Login", at + "/login"}, {"Refused", at + "/refused"}, {"Gone", "site.test/missing?a=1&b=2"}});
+    const CliResult result = RunCli({"check", "--suggest-archive", "--archive-url", ArchiveUrl()});
+    EXPECT_EQ(result.Status, 1) << result.Err;
+    EXPECT_EQ(result.Err, "Checked 3 links: 0 fine, 1 not fine, 2 could not check.\n");
+    EXPECT_EQ(Asked(), std::vector<std::string>{"http://site.test/missing?a=1&b=2"});
+    EXPECT_EQ(LinesWith(result.Out, "archived copy"), 1) << result.Out;
+}
+
 TEST_F(CheckArchive, NoArchiveIsAskedUnlessSuggestionsAreAskedFor)
 {
     WriteCatalogue({{"Fine", "site.test/ok"}, {"Gone", "site.test/missing?a=1&b=2"}});

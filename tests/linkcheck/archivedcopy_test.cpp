@@ -47,6 +47,7 @@ TEST(ArchivedCopy, TakesOnlyAPlainSnapshotFromTheArchivesAnswer)
         {Closest(R"("available": true, "url": "ftp://archive.example/x")"), "", "", unusable},
         {Closest(R"("available": true, "url": "https://")"), "", "", unusable},
         {Closest(R"("available": true, "url": "https://archive.example/a b")"), "", "", unusable},
+        {Closest(R"("available": true, "url": "https://archive.example/a\"><img src=x>")"), "", "", unusable},
         {Closest(R"("available": true, "url": "https://archive.example/\u001b[2J")"), "", "", unusable},
         {Closest(R"("available": true, "url": "https://archive.example/\u00e9")"), "", "", unusable},
         {Closest(R"("available": true, "url": "https://archive.example/)" + std::string(2048, 'a') + "\""), "", "",

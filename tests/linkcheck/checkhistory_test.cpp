@@ -221,25 +221,31 @@ TEST_F(CheckHistoryFile, SavingMergesIntoTheFileAndForgetsRemovedLinks)
     EXPECT_EQ(read.History, expected);
 }
 
-TEST_F(CheckHistoryFile, AnUnreadableFileIsNamedAndSetAside)
+TEST_F(CheckHistoryFile, AnUnreadableFileIsNamedAndSetAsideBesideTheEarlierOnes)
 {
+    const std::string older = "an older one\n";
     const std::string newer = "linkfold-checks 1\n- - 0 http://a.test/ and more\n";
-    WriteBytes(UnreadableHistoryFile, "an older one\n");
+    WriteBytes(UnreadableHistoryFile, older);
     WriteBytes(HistoryFile, newer);
     const linkcheck::HistoryRead read = linkcheck::ReadHistoryFile();
     EXPECT_EQ(read.History, CheckHistory{});
     EXPECT_EQ(read.Warning,
               "the check history " + WorkingFolderName() +
                   "/linkfold.checks could not be read (line 2 "
-                  "does not parse); it was set aside as linkfold.checks.unreadable, and the check goes on "
+                  "does not parse); it was set aside as linkfold.checks.unreadable.1, and the check goes on "
                   "without it.");
     EXPECT_FALSE(std::filesystem::exists(HistoryFile));
-    EXPECT_EQ(ReadBytes(UnreadableHistoryFile), newer);
+    EXPECT_EQ(ReadBytes(UnreadableHistoryFile), older);
+    EXPECT_EQ(ReadBytes(std::string(UnreadableHistoryFile) + ".1"), newer);
 
-    // A file too large is not read beyond the bound.
-    WriteBytes(HistoryFile, std::string(linkcheck::MaxHistoryBytes() + 10, '\n'));
+    // A file too large is not read beyond the bound, and goes beside the others.
+    const std::string large(linkcheck::MaxHistoryBytes() + 10, '\n');
+    WriteBytes(HistoryFile, large);
     EXPECT_NE(linkcheck::ReadHistoryFile().Warning.find("holds more than"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(HistoryFile));
+    EXPECT_EQ(ReadBytes(UnreadableHistoryFile), older);
+    EXPECT_EQ(ReadBytes(std::string(UnreadableHistoryFile) + ".1"), newer);
+    EXPECT_EQ(ReadBytes(std::string(UnreadableHistoryFile) + ".2"), large);
 
     // The next save starts afresh.
     linkcheck::CheckResults results;

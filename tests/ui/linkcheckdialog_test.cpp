@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
@@ -561,8 +562,8 @@ TEST_F(FakeHelperTest, ShowsEachResultAsItComesAndSendsTheLinksAsTheWindowHasThe
                                "\n"
                                "while [ ! -e '" +
                                Here("go") + "' ]; do sleep 0.02; done\n" + NotFound(1) + "\n" +
-                               Say(linkcheck::CheckedLine({2, moved, "https://site.test/ok"})) + "\n" +
-                               Say(linkcheck::EndLine()));
+                               Say(linkcheck::CheckedLine({2, moved, "https://" + site.At("site.test") + "/ok"})) +
+                               "\n" + Say(linkcheck::EndLine()));
     window->Button1->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog().lstResults->topLevelItemCount() == 1; }, 60000));
     // One result is in while the helper holds back the others.
@@ -639,9 +640,43 @@ TEST_F(FakeHelperTest, ListsTheLinksThatCouldNotBeCheckedApart)
     EXPECT_EQ(Dialog().lblStatus->text(), "Checked 3 links: 2 fine, 1 not fine.");
 }
 
+// A server's words show as they came, markup and all, in the list and its
+// tooltips; an https address that is not the link's own is not offered.
+TEST_F(FakeHelperTest, ShowsAServersWordsAsTextAndOffersNoUpgradeToAnotherAddress)
+{
+    linkcheck::CheckOutcome marked;
+    marked.Status = 404;
+    marked.Reason = "<h1>PAY HERE</h1><img src=\"file:///tmp/pay.png\">";
+    marked.Method = "GET";
+    std::string script = "read request\n";
+    for (std::size_t i = 0; i < 3; ++i)
+        script += Say(linkcheck::CheckedLine({i, marked, "https://evil.example/stolen"})) + "\n";
+    UseHelper("hostile", script + Say(linkcheck::EndLine()));
+    window->Button1->click();
+    WaitForTheEnd();
+    ASSERT_EQ(Dialog().lstResults->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QTreeWidgetItem* row = Dialog().lstResults->topLevelItem(i);
+        EXPECT_TRUE(row->text(3).contains("404 <h1>PAY HERE</h1><img")) << row->text(3).toStdString();
+        for (int column = 0; column < 4; ++column) {
+            QTextDocument shown;
+            shown.setHtml(row->toolTip(column));
+            EXPECT_EQ(shown.toPlainText(), row->text(column)) << row->toolTip(column).toStdString();
+        }
+    }
+    EXPECT_FALSE(Dialog().btnHttps->isVisible());
+    EXPECT_TRUE(Dialog().lblStatus->text().contains("The helper program offered 3 https addresses that are not "
+                                                    "their links' own; they were not taken."))
+        << Dialog().lblStatus->text().toStdString();
+    EXPECT_EQ(Links(), (Lines{"Added", "Fine", "Gone"}));
+}
+
 TEST_F(FakeHelperTest, AHelperThatBreaksOrIsMissingEndsTheCheckWithAMessage)
 {
     const std::string helper = "the helper program linkfold-check";
+    linkcheck::CheckOutcome triedTooOften;
+    triedTooOften.Status = 404;
+    triedTooOften.Tries = 50;
     const struct {
         const char* name;
         std::string script;  // empty: no helper where Verify looks
@@ -666,6 +701,12 @@ TEST_F(FakeHelperTest, AHelperThatBreaksOrIsMissingEndsTheCheckWithAMessage)
              "libraries: libcurl.so.4."},
         {"missing", "", 10000,
          "The check could not run: " + helper + " is missing (looked for " + Here("missing") + ")."},
+        {"miscounts",
+         "read request\n" + NotFound(0) + "\n" + Say(linkcheck::CheckedLine({1, triedTooOften, ""})) +
+             "\nexec sleep 600",
+         10000,
+         "The check broke off: the helper program tried a link 50 times, not 1 to " +
+             std::to_string(savedLimits_.Retries + 1) + ", and was stopped. Checked 1 of 3 links: 0 fine, 1 not fine."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
