@@ -451,13 +451,17 @@ TEST_F(CliTest, ImportsEveryLinkOfAnExportInManyScriptsAndExportsThemBack)
     for (const bookmarks::BookmarkLink& link : exported.Links) back.insert({link.Title, link.Href});
     EXPECT_EQ(back, expected);
 
-    // list and list --json give the characters as UTF-8.
+    // list and list --json give the characters as UTF-8. The one host in
+    // IDNA form reads as an ASCII name ("apple" in Cyrillic): it is kept so.
     const std::string listed = RunCli({"list"}).Out;
     const std::string json = ListJson();
     for (const auto& [title, href] : expected) {
         EXPECT_EQ(LinesWith(listed, std::string("  ").append(title).append(" - ").append(href)), 1) << title;
         EXPECT_EQ(LinesWith(json, "\"name\": \"" + title + "\""), 1) << title;
     }
+    EXPECT_EQ(LinesWith(json, "\"address\": \"https://xn--80ak6aa92e.com/\""), 1) << json;
+    // A percent-encoded character comes in as itself.
+    EXPECT_EQ(LinesWith(json, "\"address\": \"https://emoji.example/cool?tag=\xF0\x9F\x99\x82\""), 1) << json;
     // Stored in the data file as Windows-1252 with references.
     ResetCatalogue();
     LoadCategories({});
@@ -751,11 +755,12 @@ std::string Lowered(std::string text)
 // The address a browser export holds, as it comes back out of the catalogue:
 // an http address with its scheme in lower case, every other one as it is,
 // but for the characters a browser would not send as they stand: these come
-// back percent-encoded, as the address the link opens.
+// back percent-encoded, as the address the link opens, and a host in
+// another script in IDNA form.
 std::string AsExported(const std::string& href)
 {
     static const std::map<std::string, std::string> encoded = {
-        {"https://www.caf\xC3\xA9.example/", "https://www.caf%C3%A9.example/"},
+        {"https://www.caf\xC3\xA9.example/", "https://www.xn--caf-dma.example/"},
         {"https://quote.example/?q=\"x\"&y=<1>", "https://quote.example/?q=%22x%22&y=%3C1%3E"},
     };
     if (const auto it = encoded.find(href); it != encoded.end()) return it->second;

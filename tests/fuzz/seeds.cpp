@@ -37,6 +37,8 @@ int main(int argc, char** argv)
     fs::create_directories(page);
     fs::create_directories(recovery);
     fs::create_directories(root / "fuzz_bookmarks");  // seeded from the command-line tests' files
+    const fs::path addresses = root / "fuzz_webaddress";
+    fs::create_directories(addresses);
 
     const std::string cats = CategoryBytes(7, "News", 'x', 'y') + CategoryBytes(-3, "Tools") +
                              CategoryBytes(7, "Twin") + CategoryBytes(9, "Long", 0, 0, 200);
@@ -70,5 +72,14 @@ int main(int argc, char** argv)
     Put(recovery, "unknown", RecoveryBody(1, 9, {CategoryBytes(-1, "Below"), news}, {}));
     Put(recovery, "emptied", RecoveryBody(5, 9, {}, {}));
     Put(recovery, "most", RecoveryBody(std::numeric_limits<std::int32_t>::max(), 12, {news, fresh}, {added}));
+
+    // Addresses in the forms the web address target converts between: a host
+    // in another script, raw and percent-encoded, in IDNA form, an IP literal,
+    // escapes of ASCII and of no whole character, none at all.
+    Put(addresses, "iri", "https://\xE6\x97\xA5\xE6\x9C\xAC.example/\xE3\x83\x91?q=\xC3\xBC#\xC3\xA9");
+    Put(addresses, "encoded", "http://u:p@%E6%97%A5.example:81/%E3%83%91%2F%25%E2%80%AE%E3%83");
+    Put(addresses, "idna", "http://www.xn--wgv71a119e.example/xn--a.x/");
+    Put(addresses, "literal", "http://[::1]:8080/%C3%A9");
+    Put(addresses, "nohost", "/%C3%A9%20%E3%83?%EE%80%80");
     return 0;
 }
