@@ -394,7 +394,7 @@ TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
     const CliResult result = ImportItems(
         Folder("Mixed", Link("http://cjk.example", "\xE6\x97\xA5\xE6\x9C\xAC") +
                             Link("http://ok.example", "Fine \xE2\x82\xAC") +
-                            Link("http://xn--emoji.example/\xF0\x9F\x98\x80", "Emoji address") +
+                            Link("http://emoji.example/\xF0\x9F\x98\x80", "Emoji address") +
                             Link("http://amp.example", "&amp;#65; typed") + Link("http://ctl.example", "Bell&#7;") +
                             Link("http://c1.example", "C1 \xC2\x81") + Link("http://nel.example", "NEL \xC2\x85")) +
         Folder("\xE2\x98\x85 Stars", Link("http://s1.example", "S1") + Link("http://s2.example", "S2")));
@@ -409,7 +409,7 @@ TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
     // In the order of the characters: "&" first, the euro sign as its
     // Windows-1252 byte, the characters Windows-1252 lacks after all of it.
     EXPECT_EQ(RunCli({"list"}).Out, "Mixed\n  &#65; typed - http://amp.example\n"
-                                    "  Emoji address - http://xn--emoji.example/%F0%9F%98%80\n"
+                                    "  Emoji address - http://emoji.example/%F0%9F%98%80\n"
                                     "  Fine \xE2\x82\xAC - http://ok.example\n"
                                     "  \xE6\x97\xA5\xE6\x9C\xAC - http://cjk.example\n"
                                     "\xE2\x98\x85 Stars\n  S1 - http://s1.example\n  S2 - http://s2.example\n");
@@ -418,7 +418,7 @@ TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
     LoadEntries();
     EXPECT_GT(FindCatSlot("&#9733; Stars"), 0);
     EXPECT_EQ(EntTable[1].Name.View(), "&#26085;&#26412;");
-    EXPECT_EQ(EntTable[3].URL.View(), "xn--emoji.example/&#128512;");
+    EXPECT_EQ(EntTable[3].URL.View(), "emoji.example/&#128512;");
     EXPECT_EQ(EntTable[4].Name.View(), "&#38;#65; typed");
 }
 
