@@ -39,7 +39,7 @@ std::optional<std::string> AsciiHostName(std::string_view utf8)
 std::optional<std::string> UnicodeHostName(std::string_view ascii)
 {
     if (ascii.empty() || ascii.find('\0') != std::string_view::npos) return std::nullopt;
-    const std::optional<std::string> unicode = Converted(idn2_to_unicode_8z8z, std::string(ascii), 0);
+    std::optional<std::string> unicode = Converted(idn2_to_unicode_8z8z, std::string(ascii), 0);
     if (!unicode || unicode->empty()) return std::nullopt;
     // libidn2 decodes a label without judging what it decodes to
     // ("xn--a" is an empty label): the way back must be the name itself.

@@ -40,7 +40,7 @@ protected:
     }
 
     // Each request's head, answered with answer.
-    RawSite::Talk Recording(std::string answer)
+    RawSite::Talk Recording(const std::string& answer)
     {
         return [this, answer](int fd, int) {
             const std::string head = ReadRequestHead(fd);
