@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
-packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation pkgconf libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libicu-dev)
+packages=(g++ cmake ninja-build qt6-base-dev fonts-liberation pkgconf libcli11-dev nlohmann-json3-dev libcurl4-openssl-dev libssl-dev libicu-dev libidn2-dev)
 if [ "$what" = test ] || [ "$what" = bench ]; then
   packages+=(libgtest-dev libbenchmark-dev chromium xvfb xauth clang libclang-rt-14-dev libcpp-httplib-dev libxcb1-dev)
   # The format check and the static checks (scripts/format.sh, scripts/lint.sh).

@@ -4,6 +4,7 @@
 
 #include "catalogue/htmlescape.h"
 #include "folderplan.h"
+#include "webaddress/addressforms.h"
 
 namespace linkfold::bookmarks {
 namespace {
@@ -18,7 +19,8 @@ void AppendFolder(std::string& text, const std::vector<ReadableCategory>& catego
     text += indent + "<DT><H3>" + HtmlEscaped(places[index].Title) + "</H3>\n";
     text += indent + "<DL><p>\n";
     for (const ReadableLink& link : categories[index].Links)
-        text += indent + "    <DT><A HREF=\"" + HtmlEscaped(link.Url) + "\">" + HtmlEscaped(link.Name) + "</A>\n";
+        text += indent + "    <DT><A HREF=\"" + HtmlEscaped(webaddress::WithAsciiHost(link.Url)) + "\">" +
+                HtmlEscaped(link.Name) + "</A>\n";
     for (const std::size_t child : inside[index]) AppendFolder(text, categories, places, inside, child, depth + 1);
     text += indent + "</DL><p>\n";
 }

@@ -2,6 +2,7 @@
 
 #include "catalogue/asciicase.h"
 #include "catalogue/linkaddress.h"
+#include "webaddress/addressforms.h"
 
 namespace linkfold::bookmarks {
 namespace {
@@ -29,8 +30,9 @@ SplitAddress Split(const std::string& href)
         split.Kind = Scheme::Other;
     } else if (href.compare(colon + 1, 2, "//") == 0) {
         split.Kind = scheme;
-        split.Rest = href.substr(colon + 3);
-        split.Stored = scheme == Scheme::Https ? href : split.Rest;
+        const std::string typed = webaddress::UriToIri(href);
+        split.Rest = typed.substr(colon + 3);
+        split.Stored = scheme == Scheme::Https ? typed : split.Rest;
     }  // else "http:" without "//": no full address
     return split;
 }

@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 
 #include "catalogue/asciicase.h"
+#include "webaddress/addressforms.h"
 
 #include "acceptedstatus.h"
 #include "addressparts.h"
@@ -248,8 +249,8 @@ public:
         curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(limits_.PerHost));
         links_.resize(urls.size());
         for (std::size_t i = 0; i < urls.size(); ++i) {
-            links_[i].Url = urls[i];
-            links_[i].Visited.push_back(urls[i]);
+            links_[i].Url = webaddress::WithAsciiHost(urls[i]);  // the name a resolver and a server know
+            links_[i].Visited.push_back(links_[i].Url);
             links_[i].RetriesLeft = limits_.Retries;
             links_[i].Get = Fetching();
             links_[i].Outcome.CertificatesChecked = !limits_.Insecure;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -6,6 +7,7 @@
 
 #include "bookmarks/bookmarkfile.h"
 
+#include "catalogue/cataloguetext.h"
 #include "catalogue/datafiles.h"
 #include "catalogue/linkaddress.h"
 #include "clitest.h"
@@ -136,24 +138,67 @@ TEST_F(CliTest, ExportThenImportIntoAnEmptyFolderGivesTheSameCatalogue)
     EXPECT_EQ(imported.Out, "");
 
     // The same catalogue, each link opening the same address; an address
-    // comes back as that address (without "http://"), its characters beyond
-    // ASCII, its quotes and spaces percent-encoded.
+    // comes back as that address (without "http://"), its quotes and spaces
+    // percent-encoded, its characters beyond ASCII as they were.
     nlohmann::json expected = nlohmann::json::parse(listed);
     int respelled = 0;
     for (nlohmann::json& category : expected["categories"])
         for (nlohmann::json& link : category["links"]) {
             const std::string url = link["url"];
+            const std::string stored = link["address"];
+            if (std::any_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                continue;
             const std::string address = KeepsItsScheme(url) ? url : url.substr(std::strlen("http://"));
             respelled += link["address"] != address;
             link["address"] = address;
         }
-    EXPECT_EQ(respelled, 16);
+    EXPECT_EQ(respelled, 15);
     const CliResult relisted = RunCli({"--dir", "fresh", "list", "--json"});
     EXPECT_EQ(nlohmann::json::parse(relisted.Out), expected);
     ASSERT_EQ(RunCli({"--dir", "fresh", "build", "--color1", "yellow"}).Status, 0);
     EXPECT_EQ(ReadBytes("fresh/" + std::string(MenuFile)), page);
     ASSERT_EQ(RunCli({"--dir", "fresh", "export-bookmarks", "again.html"}).Status, 0);
     EXPECT_EQ(ReadBytes("again.html"), ReadBytes("round.html"));
+}
+
+// Browsers write a host in IDNA form and every other character beyond ASCII
+// percent-encoded; the import reads both back, so that an address typed in
+// any script comes back as it was typed. Escapes that stand for ASCII or for
+// no whole character stay as they are.
+TEST_F(CliTest, AddressesInAnyScriptGoOutAsBrowsersWriteThemAndComeBackAsTyped)
+{
+    struct Case {
+        const char* typed;
+        const char* exported;
+    };
+    const Case cases[] = {
+        {"https://\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.example/\xE3\x83\x91\xE3\x82\xB9",
+         "https://xn--wgv71a119e.example/%E3%83%91%E3%82%B9"},
+        {"www.b\xC3\xBC"
+         "cher.example/stra\xC3\x9F"
+         "e?q=%2F%25%20%3F",
+         "http://www.xn--bcher-kva.example/stra%C3%9Fe?q=%2F%25%20%3F"},
+        {"https://\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84/%E2%80%AE%E3%83?\xF0\x9F\x98\x80",
+         "https://xn--e1afmkfd.xn--p1ai/%E2%80%AE%E3%83?%F0%9F%98%80"},
+    };
+    AddCategory(1, "Scripts");
+    for (const Case& c : cases) AddEntry(1, "L", Utf8ToCatalogue(c.typed).Text);
+    SaveCatalogue();
+    ResetCatalogue();
+    ASSERT_EQ(RunCli({"export-bookmarks", "round.html"}).Status, 0);
+    const std::string file = ReadBytes("round.html");
+    for (const Case& c : cases)
+        EXPECT_NE(file.find(std::string("<A HREF=\"") + c.exported + "\">"), std::string::npos) << c.exported;
+
+    std::filesystem::create_directory("fresh");
+    const CliResult imported = RunCli({"--dir", "fresh", "import-bookmarks", "round.html"});
+    ASSERT_EQ(imported.Status, 0) << imported.Err;
+    const nlohmann::json listed = nlohmann::json::parse(RunCli({"--dir", "fresh", "list", "--json"}).Out);
+    std::vector<std::string> addresses;
+    for (const nlohmann::json& link : listed["categories"][0]["links"]) addresses.push_back(link["address"]);
+    EXPECT_EQ(addresses, (std::vector<std::string>{cases[0].typed, cases[1].typed, cases[2].typed}));
+    ASSERT_EQ(RunCli({"--dir", "fresh", "export-bookmarks", "again.html"}).Status, 0);
+    EXPECT_EQ(ReadBytes("again.html"), file);
 }
 
 TEST_F(CliTest, ACategoryWithoutLinksDoesNotSurviveTheRoundTripAndIsNamed)

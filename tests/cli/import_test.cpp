@@ -394,7 +394,7 @@ TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
     const CliResult result = ImportItems(
         Folder("Mixed", Link("http://cjk.example", "\xE6\x97\xA5\xE6\x9C\xAC") +
                             Link("http://ok.example", "Fine \xE2\x82\xAC") +
-                            Link("http://xn--emoji.example/\xF0\x9F\x98\x80", "Emoji address") +
+                            Link("http://emoji.example/\xF0\x9F\x98\x80", "Emoji address") +
                             Link("http://amp.example", "&amp;#65; typed") + Link("http://ctl.example", "Bell&#7;") +
                             Link("http://c1.example", "C1 \xC2\x81") + Link("http://nel.example", "NEL \xC2\x85")) +
         Folder("\xE2\x98\x85 Stars", Link("http://s1.example", "S1") + Link("http://s2.example", "S2")));
@@ -409,7 +409,7 @@ TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
     // In the order of the characters: "&" first, the euro sign as its
     // Windows-1252 byte, the characters Windows-1252 lacks after all of it.
     EXPECT_EQ(RunCli({"list"}).Out, "Mixed\n  &#65; typed - http://amp.example\n"
-                                    "  Emoji address - http://xn--emoji.example/%F0%9F%98%80\n"
+                                    "  Emoji address - http://emoji.example/%F0%9F%98%80\n"
                                     "  Fine \xE2\x82\xAC - http://ok.example\n"
                                     "  \xE6\x97\xA5\xE6\x9C\xAC - http://cjk.example\n"
                                     "\xE2\x98\x85 Stars\n  S1 - http://s1.example\n  S2 - http://s2.example\n");
@@ -418,7 +418,7 @@ TEST_F(CliTest, KeepsTextInEveryScriptAndRefusesOnlyControlCharacters)
     LoadEntries();
     EXPECT_GT(FindCatSlot("&#9733; Stars"), 0);
     EXPECT_EQ(EntTable[1].Name.View(), "&#26085;&#26412;");
-    EXPECT_EQ(EntTable[3].URL.View(), "xn--emoji.example/&#128512;");
+    EXPECT_EQ(EntTable[3].URL.View(), "emoji.example/&#128512;");
     EXPECT_EQ(EntTable[4].Name.View(), "&#38;#65; typed");
 }
 
@@ -451,13 +451,17 @@ TEST_F(CliTest, ImportsEveryLinkOfAnExportInManyScriptsAndExportsThemBack)
     for (const bookmarks::BookmarkLink& link : exported.Links) back.insert({link.Title, link.Href});
     EXPECT_EQ(back, expected);
 
-    // list and list --json give the characters as UTF-8.
+    // list and list --json give the characters as UTF-8. The one host in
+    // IDNA form reads as an ASCII name ("apple" in Cyrillic): it is kept so.
     const std::string listed = RunCli({"list"}).Out;
     const std::string json = ListJson();
     for (const auto& [title, href] : expected) {
         EXPECT_EQ(LinesWith(listed, std::string("  ").append(title).append(" - ").append(href)), 1) << title;
         EXPECT_EQ(LinesWith(json, "\"name\": \"" + title + "\""), 1) << title;
     }
+    EXPECT_EQ(LinesWith(json, "\"address\": \"https://xn--80ak6aa92e.com/\""), 1) << json;
+    // A percent-encoded character comes in as itself.
+    EXPECT_EQ(LinesWith(json, "\"address\": \"https://emoji.example/cool?tag=\xF0\x9F\x99\x82\""), 1) << json;
     // Stored in the data file as Windows-1252 with references.
     ResetCatalogue();
     LoadCategories({});
@@ -751,11 +755,12 @@ std::string Lowered(std::string text)
 // The address a browser export holds, as it comes back out of the catalogue:
 // an http address with its scheme in lower case, every other one as it is,
 // but for the characters a browser would not send as they stand: these come
-// back percent-encoded, as the address the link opens.
+// back percent-encoded, as the address the link opens, and a host in
+// another script in IDNA form.
 std::string AsExported(const std::string& href)
 {
     static const std::map<std::string, std::string> encoded = {
-        {"https://www.caf\xC3\xA9.example/", "https://www.caf%C3%A9.example/"},
+        {"https://www.caf\xC3\xA9.example/", "https://www.xn--caf-dma.example/"},
         {"https://quote.example/?q=\"x\"&y=<1>", "https://quote.example/?q=%22x%22&y=%3C1%3E"},
     };
     if (const auto it = encoded.find(href); it != encoded.end()) return it->second;

@@ -40,6 +40,8 @@ int main(int argc, char** argv)
     const fs::path helper = root / "fuzz_helperprotocol", history = root / "fuzz_checkhistory",
                    archive = root / "fuzz_archiveanswer", settings = root / "fuzz_pagesettings";
     for (const fs::path& folder : {helper, history, archive, settings}) fs::create_directories(folder);
+    const fs::path addresses = root / "fuzz_webaddress";
+    fs::create_directories(addresses);
 
     const std::string cats = CategoryBytes(7, "News", 'x', 'y') + CategoryBytes(-3, "Tools") +
                              CategoryBytes(7, "Twin") + CategoryBytes(9, "Long", 0, 0, 200);
@@ -102,5 +104,13 @@ int main(int argc, char** argv)
 
     Put(settings, "whole", "[Linkfold]\nversion=1\ncolor1=navy\ncolor2=white\nlinkcolor=red\npage-style=modern\n");
     Put(settings, "odd", "[Linkfold]\r\ncolor1 = pink\npage-style=fancy\nversion=9\n[Other]\ncolor2=blue\n");
+    // Addresses in the forms the web address target converts between: a host
+    // in another script, raw and percent-encoded, in IDNA form, an IP literal,
+    // escapes of ASCII and of no whole character, none at all.
+    Put(addresses, "iri", "https://\xE6\x97\xA5\xE6\x9C\xAC.example/\xE3\x83\x91?q=\xC3\xBC#\xC3\xA9");
+    Put(addresses, "encoded", "http://u:p@%E6%97%A5.example:81/%E3%83%91%2F%25%E2%80%AE%E3%83");
+    Put(addresses, "idna", "http://www.xn--wgv71a119e.example/xn--a.x/");
+    Put(addresses, "literal", "http://[::1]:8080/%C3%A9");
+    Put(addresses, "nohost", "/%C3%A9%20%E3%83?%EE%80%80");
     return 0;
 }
