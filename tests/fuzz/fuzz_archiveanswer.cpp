@@ -1,12 +1,13 @@
 // Any bytes as a web archive's answer: the reader never crashes or throws,
 // and a copy it takes has an address a report may print as it is (http or
-// https, printable ASCII without spaces, quotes or angle brackets, within
+// https in any letter case, printable ASCII without spaces, quotes or angle brackets, within
 // its bound) and a date that is a date or nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "catalogue/asciicase.h"
 #include "fuzzsupport.h"
 #include "linkcheck/archivedcopy.h"
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ArchivedCopy copy = ReadArchiveAnswer(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!copy.Url.empty()) {
         const std::string_view url = copy.Url;
-        if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0)
+        if (!StartsWithLowerAscii(url, "http://") && !StartsWithLowerAscii(url, "https://"))
             fuzz::Broken("a copy that is not an http or https address: " + copy.Url);
         if (!Printable(url) || url.size() > MostArchivedUrlBytes)
             fuzz::Broken("a copy's address a report may not print as it is: " + copy.Url);
