@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -84,8 +85,16 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawnattr_setpgroup(&setup.Attributes, 0);
     posix_spawnattr_setflags(&setup.Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
+    // An entry given takes the place of the parent's of the same name.
+    const auto given = [&](std::string_view variable) {
+        const std::string_view name = variable.substr(0, variable.find('='));
+        for (const std::string& entry : environment)
+            if (std::string_view(entry).substr(0, entry.find('=')) == name) return true;
+        return false;
+    };
     std::vector<char*> variables;
-    for (char** variable = environ; *variable; ++variable) variables.push_back(*variable);
+    for (char** variable = environ; *variable; ++variable)
+        if (!given(*variable)) variables.push_back(*variable);
     for (const std::string& variable : environment) variables.push_back(const_cast<char*>(variable.c_str()));
     variables.push_back(nullptr);
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
