@@ -294,14 +294,17 @@ long HelperSilenceLimitMs(const CheckLimits& limits)
 
 long HelperOverallLimitMs(std::size_t links, const CheckLimits& limits)
 {
-    // Every link on one host, PerHost at a time, each as long as it can take
-    // and as long again for each time its host asks to be left alone.
+    // Every link on one host, PerHost at a time, each as long as it can
+    // take; and the host left alone for up to a try's time after each answer
+    // of each link that asks for it (every try of every link in the round).
     constexpr double Month = 30 * 24 * 3600 * 1000.0;
-    const double oneLink = static_cast<double>(HelperSilenceLimitMs(limits)) +
-                           std::max(0, limits.Retries) * static_cast<double>(std::max(0L, limits.TimeoutMs));
-    const double rounds = std::ceil(static_cast<double>(links) / std::max(1, limits.PerHost));
+    const int perHost = std::max(1, limits.PerHost);
+    const double eachRound =
+        static_cast<double>(HelperSilenceLimitMs(limits)) +
+        perHost * (std::max(0, limits.Retries) + 1.0) * static_cast<double>(std::max(0L, limits.TimeoutMs));
+    const double rounds = std::ceil(static_cast<double>(links) / perHost);
     return static_cast<long>(
-        std::min(rounds * oneLink + static_cast<double>(std::max(0L, limits.TimeoutMs)) + 1000, Month));
+        std::min(rounds * eachRound + static_cast<double>(std::max(0L, limits.TimeoutMs)) + 1000, Month));
 }
 
 std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimits& limits,

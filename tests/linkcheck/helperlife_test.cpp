@@ -89,13 +89,13 @@ TEST_F(HelperLifeTest, OnlyWholeMessagesCountAsWords)
         std::string Script;
         std::string Broke;
     };
-    // Silence limit 1 + 1 + 1 s; the whole check, one link at a time, 4 x 3 + 2 s.
+    // Silence limit 1 + 1 + 1 s; the whole check, one link at a time, 4 x (3 + 1) + 2 s.
     CheckLimits limits;
     limits.TimeoutMs = 1000;
     limits.Retries = 0;
     limits.PerHost = 1;
     ASSERT_EQ(HelperSilenceLimitMs(limits), 3000);
-    ASSERT_EQ(HelperOverallLimitMs(urls_.size(), limits), 14000);
+    ASSERT_EQ(HelperOverallLimitMs(urls_.size(), limits), 18000);
     std::string verdicts;
     for (std::size_t i = 0; i < urls_.size(); ++i) {
         CheckedAddress checked;
@@ -115,7 +115,7 @@ TEST_F(HelperLifeTest, OnlyWholeMessagesCountAsWords)
          ""},
         {"working forever",
          "read request\ni=0\nwhile [ $i -lt 200 ]; do " + Say(WorkingLine()) + "; sleep 0.3; i=$((i+1)); done",
-         "the helper program linkfold-check was still at work after 14 s, longer than 4 links can take with the "
+         "the helper program linkfold-check was still at work after 18 s, longer than 4 links can take with the "
          "check's time limits, and was stopped"},
     };
     for (const Case& c : cases) {
