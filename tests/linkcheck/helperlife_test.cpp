@@ -75,7 +75,7 @@ TEST_F(HelperLifeTest, WhatAHelperLeavesBehindEndsWithIt)
     // It leaves a process that holds its output open, and exits.
     UseHelper("read request\nsleep 600 &\necho $! > '" + Here("left") + "'\nexit 0");
     CheckLimits limits;
-    limits.TimeoutMs = 600000;  // a silence limit far beyond any wait of the test
+    limits.TimeoutMs = 20000;  // a silence limit of a minute: waited for, it would be named
     const std::string broke = CheckInHelper(urls_, limits, {});
     EXPECT_EQ(broke, "the helper program linkfold-check ended after 0 of 4 links without a word of why");
     const pid_t left = PidIn(Here("left"));
