@@ -2,7 +2,8 @@
 // run, so that the benchmark's process holds only what it measures. Start
 // them before the benchmark's process has any thread: the child writes the
 // servers' ports to a pipe and serves until it is killed. The servers count
-// the requests they answer in memory both processes share.
+// the requests they answer, and the most they held at once, in memory both
+// processes share.
 #pragma once
 
 #include <signal.h>
@@ -28,10 +29,10 @@ public:
     ServerProcess(const std::vector<std::string>& addresses, int delayMs, std::size_t threads, int status)
         : size_(addresses.size())
     {
-        void* shared = ::mmap(nullptr, sizeof(std::atomic<long>) * size_, PROT_READ | PROT_WRITE,
-                              MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void* shared =
+            ::mmap(nullptr, sizeof(ServerCounts) * size_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (shared == MAP_FAILED) std::abort();
-        requests_ = new (shared) std::atomic<long>[size_]();
+        counts_ = new (shared) ServerCounts[size_]();
         int pipeEnds[2];
         if (::pipe(pipeEnds) != 0) std::abort();
         child_ = ::fork();
@@ -40,7 +41,7 @@ public:
             ::close(pipeEnds[0]);
             std::vector<std::unique_ptr<SlowServer>> servers;
             for (std::size_t n = 0; n < size_; ++n) {
-                servers.push_back(std::make_unique<SlowServer>(addresses[n], delayMs, threads, status, &requests_[n]));
+                servers.push_back(std::make_unique<SlowServer>(addresses[n], delayMs, threads, status, &counts_[n]));
                 const int port = servers.back()->Port();
                 if (::write(pipeEnds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
             }
@@ -59,7 +60,7 @@ public:
     {
         ::kill(child_, SIGKILL);
         ::waitpid(child_, nullptr, 0);
-        ::munmap(requests_, sizeof(std::atomic<long>) * size_);
+        ::munmap(counts_, sizeof(ServerCounts) * size_);
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -67,13 +68,15 @@ public:
     // The port of the server on addresses[n].
     int Port(std::size_t n) const { return ports_[n]; }
     // The requests that server has answered so far.
-    long Requests(std::size_t n) const { return requests_[n].load(); }
+    long Requests(std::size_t n) const { return counts_[n].Requests.load(); }
+    // The most requests that server has held at once so far.
+    long MostHeld(std::size_t n) const { return counts_[n].MostHeld.load(); }
 
 private:
     std::size_t size_;
     pid_t child_ = -1;
     std::vector<int> ports_;
-    std::atomic<long>* requests_ = nullptr;
+    ServerCounts* counts_ = nullptr;
 };
 
 }  // namespace linkfold::bench

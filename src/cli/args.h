@@ -29,7 +29,7 @@ struct Invocation {
     bool strict = false;                 // check: links that could not be checked count as not fine for the exit status
     bool upgrade = false;                // check
     long timeoutMs = 10000;              // check: per link
-    int jobs = 16;                       // check: connections in all
+    int jobs = 256;                      // check: connections in all
     int retries = 1;                     // check: tries again after a passing failure
     std::vector<linkcheck::StatusRange> accept;  // check: statuses of success; none: any 2xx
     std::vector<std::string> include, exclude;   // check: patterns on the address the page opens

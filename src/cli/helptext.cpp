@@ -111,8 +111,9 @@ Commands:
                   connection or a time-out (after 1, 2, 4... seconds), or
                   after 429 or 503 with Retry-After (after the time asked
                   for, when it fits in the time-out); default 1
-      --jobs      connections open at once (default 16; never more than 2 to
-                  one address and port, however its host is spelled)
+      --jobs      connections open at once (default 256, fewer when the
+                  process may open fewer files; never more than 2 to one
+                  address and port, however its host is spelled)
       --accept    the statuses that count as success instead of 2xx, as
                   codes and ranges: 200..299,403
       --include   check only links whose address matches one of these

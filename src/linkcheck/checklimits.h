@@ -11,7 +11,7 @@ namespace linkfold::linkcheck {
 
 struct CheckLimits {
     long TimeoutMs = 10000;  // per try of a link, all its requests together
-    int Jobs = 16;           // connections in all
+    int Jobs = 256;          // connections in all (fewer when the descriptors allow fewer)
     int PerHost = 2;         // connections to one address and port, however the host is spelled
     int MaxRedirects = 10;
     // How many times a link is tried again after a reset or closed

@@ -15,7 +15,7 @@ namespace {
 using Json = nlohmann::json;
 
 // Changed whenever a message changes in a way the other side cannot read.
-constexpr int ProtocolVersion = 2;
+constexpr int ProtocolVersion = 3;
 
 [[noreturn]] void Refuse(const std::string& why) { throw ProtocolError(why); }
 
@@ -284,6 +284,8 @@ std::string EndLine() { return Line({{"end", true}}); }
 
 std::string FailedLine(const std::string& why) { return Line({{"failed", ToJson(why)}}); }
 
+std::string WorkingLine() { return Line({{"working", true}}); }
+
 HelperMessage ReadHelperMessage(std::string_view line)
 {
     const Json message = Parsed(line);
@@ -300,6 +302,9 @@ HelperMessage ReadHelperMessage(std::string_view line)
     } else if (message.contains("failed")) {
         read.What = HelperMessage::Kind::Failed;
         FromJson(message["failed"], read.Failure);
+    } else if (message.contains("working")) {
+        if (message["working"] != true) Refuse("a working that is not true");
+        read.What = HelperMessage::Kind::Working;
     } else {
         Refuse("no message of the helper's");
     }

@@ -39,7 +39,7 @@ struct CheckedAddress {
 
 // One message of the helper's.
 struct HelperMessage {
-    enum class Kind { Checked, End, Failed };
+    enum class Kind { Checked, End, Failed, Working };
     Kind What = Kind::End;
     CheckedAddress Checked;  // with Kind::Checked
     std::string Failure;     // with Kind::Failed: why no check could be made, in words
@@ -54,6 +54,8 @@ CheckRequest ReadRequest(std::string_view line);
 std::string CheckedLine(const CheckedAddress& checked);
 std::string EndLine();
 std::string FailedLine(const std::string& why);
+// Said every few seconds while a check runs: the helper is still at work.
+std::string WorkingLine();
 // Throws ProtocolError for anything but one of the helper's messages.
 HelperMessage ReadHelperMessage(std::string_view line);
 

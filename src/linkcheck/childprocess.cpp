@@ -5,11 +5,13 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -60,7 +62,7 @@ struct SpawnSetup {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& environment)
 {
     // Every end is close-on-exec: the child gets only the three it is given
     // as its standard streams, and no other child of this process any.
@@ -79,10 +81,24 @@ ChildProcess::ChildProcess(const std::string& program)
     for (const int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGCHLD}) sigaddset(&defaults, signal);
     posix_spawnattr_setsigmask(&setup.Attributes, &none);
     posix_spawnattr_setsigdefault(&setup.Attributes, &defaults);
-    posix_spawnattr_setflags(&setup.Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    // A group of its own (its id the child's pid), so that what it starts is ended with it.
+    posix_spawnattr_setpgroup(&setup.Attributes, 0);
+    posix_spawnattr_setflags(&setup.Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
+    // An entry given takes the place of the parent's of the same name.
+    const auto given = [&](std::string_view variable) {
+        const std::string_view name = variable.substr(0, variable.find('='));
+        for (const std::string& entry : environment)
+            if (std::string_view(entry).substr(0, entry.find('=')) == name) return true;
+        return false;
+    };
+    std::vector<char*> variables;
+    for (char** variable = environ; *variable; ++variable)
+        if (!given(*variable)) variables.push_back(*variable);
+    for (const std::string& variable : environment) variables.push_back(const_cast<char*>(variable.c_str()));
+    variables.push_back(nullptr);
     char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const int failed = posix_spawn(&pid_, program.c_str(), &setup.Actions, &setup.Attributes, argv, environ);
+    const int failed = posix_spawn(&pid_, program.c_str(), &setup.Actions, &setup.Attributes, argv, variables.data());
     if (failed != 0) Throw(failed, program);
 
     input_ = input.Take(0);
@@ -106,6 +122,15 @@ void ChildProcess::CloseErrors() { CloseFd(errors_); }
 bool ChildProcess::Reap(bool block)
 {
     if (ended_) return true;
+    // Seen to have ended but not yet reaped, its pid (the group's id) is
+    // still its own: the rest of its group is killed before it is let go.
+    siginfo_t info{};
+    int waited;
+    do {
+        waited = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+    } while (waited < 0 && errno == EINTR);
+    if (waited == 0 && info.si_pid == pid_) ::kill(-pid_, SIGKILL);
+    if (waited == 0 && info.si_pid != pid_) return false;
     int status = 0;
     pid_t reaped;
     do {
@@ -134,9 +159,9 @@ bool ChildProcess::WaitFor(int ms)
 void ChildProcess::End(int graceMs)
 {
     if (Reap(false)) return;
-    ::kill(pid_, SIGTERM);
+    ::kill(-pid_, SIGTERM);
     if (WaitFor(graceMs)) return;
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
     Reap(true);
 }
 

@@ -3,18 +3,22 @@
 // child that has gone fails instead of raising SIGPIPE), standard output and
 // standard error pipes the parent reads. All three ends are non-blocking,
 // for poll(). Nothing else of the parent's is inherited but its environment.
+// The child leads a process group of its own, and is ended with all it has
+// started: whatever it leaves behind goes when it ends.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace linkfold::linkcheck {
 
 class ChildProcess {
 public:
-    // Starts program (a path, not looked up in PATH) with no arguments.
+    // Starts program (a path, not looked up in PATH) with no arguments, with
+    // the parent's environment and these "NAME=value" entries besides.
     // Throws std::system_error when it cannot be started.
-    explicit ChildProcess(const std::string& program);
+    explicit ChildProcess(const std::string& program, const std::vector<std::string>& environment = {});
     // Ends the child as End does when it still runs.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
@@ -29,10 +33,11 @@ public:
     void CloseOutput();
     void CloseErrors();
 
-    // Waits at most ms for the child to end; true once it has ended.
+    // Waits at most ms for the child to end; true once it has ended (and
+    // what was left of its group has been killed).
     bool WaitFor(int ms);
-    // Ends the child: SIGTERM, and SIGKILL when it has not ended graceMs
-    // later. Returns once it has ended.
+    // Ends the child's group: SIGTERM, and SIGKILL when the child has not
+    // ended graceMs later. Returns once the child has ended.
     void End(int graceMs);
     bool Ended() const { return ended_; }
     // How it ended (waitpid's status), once Ended.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <optional>
@@ -88,7 +89,9 @@ public:
         }
         std::optional<ChildProcess> child;
         try {
-            child.emplace(*program);
+            // The helper ends itself when its caller is no longer this process.
+            child.emplace(*program, std::vector<std::string>{std::string(CheckCallerVariable) + "=" +
+                                                             std::to_string(::getpid())});
         } catch (const std::system_error& error) {
             return Helper() + " cannot be started: " + error.code().message();
         }
@@ -112,28 +115,45 @@ public:
 
 private:
     // Writes the request and reads the answers until the helper's output
-    // ends; "" then, or on a stop. Otherwise why the helper is to be ended.
+    // ends (or the helper has ended and what it left behind is read); ""
+    // then, or on a stop. Otherwise why the helper is to be ended.
     std::string Converse(ChildProcess& child)
     {
         const long silenceMs = HelperSilenceLimitMs(limits_);
-        Clock::time_point heard = Clock::now();
+        const long overallMs = HelperOverallLimitMs(urls_.size(), limits_);
+        const Clock::time_point started = Clock::now();
+        // Only a whole message counts as a word: bytes without a line's end do not.
+        Clock::time_point heard = started;
+        std::optional<Clock::time_point> gone;  // when the helper was seen to have ended
         for (;;) {
             if (limits_.Stop && limits_.Stop->load()) {
                 stopped_ = true;
                 child.End(GraceMs);
                 return "";
             }
-            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - heard).count();
+            const Clock::time_point now = Clock::now();
+            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(now - heard).count();
+            const auto running = std::chrono::duration_cast<std::chrono::milliseconds>(now - started).count();
             if (quiet > silenceMs)
                 return Helper() + " said nothing for " + std::to_string((silenceMs + 999) / 1000) +
                        " s, longer than the check's time limits allow, and was stopped";
+            if (running > overallMs)
+                return Helper() + " was still at work after " + std::to_string((overallMs + 999) / 1000) + " s, " +
+                       "longer than " + std::to_string(urls_.size()) +
+                       " links can take with the check's time limits, and was stopped";
+            // Its output may be held open by what it left behind (killed with
+            // it): what is in the pipe is read, then no more is waited for.
+            if (!gone && child.WaitFor(0)) gone = now;
+            if (gone && now - *gone > std::chrono::milliseconds(EndingMs))
+                return pending_.empty() ? "" : NotProtocol(pending_, "a line without its end");
 
             pollfd fds[3];
             nfds_t count = 0;
             fds[count++] = {child.Output(), POLLIN, 0};
             if (child.Errors() >= 0) fds[count++] = {child.Errors(), POLLIN, 0};
             if (child.Input() >= 0) fds[count++] = {child.Input(), POLLOUT, 0};
-            const int wait = static_cast<int>(std::min<long>(MostWaitMs, silenceMs - quiet + 1));
+            const long left = std::min(silenceMs - quiet, overallMs - running) + 1;
+            const int wait = static_cast<int>(std::min<long>(MostWaitMs, left));
             if (::poll(fds, count, wait) < 0 && errno != EINTR)
                 return Helper() + " cannot be heard: " + std::strerror(errno);
 
@@ -146,12 +166,12 @@ private:
                 if (errno == EAGAIN || errno == EINTR) continue;
                 return Helper() + " cannot be heard: " + std::strerror(errno);
             }
-            heard = Clock::now();
             pending_.append(buffer, static_cast<std::size_t>(got));
             std::size_t start = 0;
             for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1) {
                 std::string broke = Take(std::string_view(pending_).substr(start, end - start));
                 if (!broke.empty()) return broke;
+                heard = Clock::now();
             }
             pending_.erase(0, start);
             if (pending_.size() > MostLineBytes)
@@ -209,6 +229,7 @@ private:
             return "";
         }
         case HelperMessage::Kind::End: ended_ = true; return "";
+        case HelperMessage::Kind::Working: return "";
         case HelperMessage::Kind::Failed:
             failed_ = message.Failure.empty() ? Helper() + " cannot check" : Shown(message.Failure, 300);
             return "";
@@ -269,6 +290,21 @@ long HelperSilenceLimitMs(const CheckLimits& limits)
     if (!limits.ArchiveUrl.empty()) longest *= 2;
     longest += timeout + 1000;
     return static_cast<long>(std::min(longest, Day));
+}
+
+long HelperOverallLimitMs(std::size_t links, const CheckLimits& limits)
+{
+    // Every link on one host, PerHost at a time, each as long as it can
+    // take; and the host left alone for up to a try's time after each answer
+    // of each link that asks for it (every try of every link in the round).
+    constexpr double Month = 30 * 24 * 3600 * 1000.0;
+    const int perHost = std::max(1, limits.PerHost);
+    const double eachRound =
+        static_cast<double>(HelperSilenceLimitMs(limits)) +
+        perHost * (std::max(0, limits.Retries) + 1.0) * static_cast<double>(std::max(0L, limits.TimeoutMs));
+    const double rounds = std::ceil(static_cast<double>(links) / perHost);
+    return static_cast<long>(
+        std::min(rounds * eachRound + static_cast<double>(std::max(0L, limits.TimeoutMs)) + 1000, Month));
 }
 
 std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimits& limits,

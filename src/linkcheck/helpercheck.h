@@ -3,6 +3,7 @@
 // in a library, a hang, a blow-up on a hostile answer) happens outside it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ using CheckedCallback = std::function<void(const CheckedAddress& checked)>;
 // (the helper is then ended within a second and what was not checked is not
 // handed on); otherwise why the check broke off, in words: the helper is
 // missing or cannot start, ends or is killed before its end, says nothing
-// for longer than the check's time limits allow, writes what is not its
-// protocol, or says that it cannot check.
+// (no whole message) for longer than the check's time limits allow, is
+// still at work after the longest the whole check can take, writes what is
+// not its protocol, or says that it cannot check. The helper is ended with
+// whatever it has started.
 std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimits& limits,
                           const CheckedCallback& checked);
 
@@ -31,5 +34,13 @@ std::string CheckInHelper(const std::vector<std::string>& urls, const CheckLimit
 // twice that when a web archive is asked after it), plus one time-out for
 // looking up names and starting.
 long HelperSilenceLimitMs(const CheckLimits& limits);
+
+// The longest a whole check of this many links may take, however its hosts
+// answer: every link on one host, as many at a time as PerHost allows.
+long HelperOverallLimitMs(std::size_t links, const CheckLimits& limits);
+
+// The environment variable that tells the helper the pid of the process
+// that started it: should its parent be another, its caller is gone.
+inline constexpr const char* CheckCallerVariable = "LINKFOLD_CHECK_CALLER";
 
 }  // namespace linkfold::linkcheck

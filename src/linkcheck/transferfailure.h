@@ -6,15 +6,10 @@
 #include <curl/curl.h>
 #include <string>
 
+#include "answerhead.h"
 #include "checkoutcome.h"
 
 namespace linkfold::linkcheck {
-
-// What a request that came to an end saw of the answer's head.
-struct HeadSeen {
-    bool Ended = false;     // the empty line that ends the head came
-    bool TooLarge = false;  // the head grew past what is taken
-};
 
 struct TransferFailure {
     CheckOutcome::Failure What = CheckOutcome::Failure::None;

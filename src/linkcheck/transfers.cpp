@@ -5,21 +5,21 @@
 #include <chrono>
 #include <curl/curl.h>
 #include <deque>
-#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/socket.h>
 
-#include "catalogue/asciicase.h"
 #include "webaddress/addressforms.h"
 
 #include "acceptedstatus.h"
 #include "addressparts.h"
 #include "addressscope.h"
+#include "answerhead.h"
 #include "hostaddress.h"
 #include "httpstatus.h"
 #include "httpsupgrade.h"
@@ -33,8 +33,6 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::milliseconds;
 using F = CheckOutcome::Failure;
 
-// The most a head may hold; libcurl takes no single line above this either.
-constexpr std::size_t MostHeadBytes = std::size_t{100} * 1024;
 // The longest wait between two turns of the loop, so that a stop is seen soon.
 constexpr long MostWaitMs = 100;
 
@@ -90,18 +88,12 @@ struct Transfer {
     curl_slist* Pins = nullptr;
     std::size_t Link = 0;
     std::string Key;
-    std::string Reason;  // of the last status line seen
-    HeadSeen Head;
-    std::size_t HeadBytes = 0;
-    bool RetryAfterGiven = false;
+    AnswerHead Head;
     // A fetch keeps the body, up to MostBody bytes (see FetchAddresses).
     bool KeepBody = false;
     std::size_t MostBody = 0;
     std::string Body;
     bool BodyTooLarge = false;
-    std::string RetryAfter;  // the header's value as it came
-    bool LocationGiven = false;
-    std::vector<HeaderLine> Headers;  // of the answer, for its refusal marks
     // A request after a redirect may reach only what RedirectRefusal allows
     // from where the redirect came; the first address refused and why.
     bool Judged = false;
@@ -119,42 +111,7 @@ struct Transfer {
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
-    const std::string_view line(data, size * count);
-    if (line.substr(0, 5) == "HTTP/") {
-        // A new answer's head (after an interim 1xx one): "HTTP/1.1 404 Not Found\r\n".
-        transfer->Head = {};
-        transfer->HeadBytes = 0;
-        transfer->RetryAfterGiven = transfer->LocationGiven = false;
-        transfer->RetryAfter.clear();
-        transfer->Headers.clear();
-        std::string_view rest = line.substr(std::min(line.find(' '), line.size()));
-        const std::size_t reasonAt = rest.find(' ', 1);
-        rest = reasonAt == std::string_view::npos ? std::string_view() : rest.substr(reasonAt + 1);
-        while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n' || rest.back() == ' '))
-            rest.remove_suffix(1);
-        transfer->Reason = std::string(rest);
-    } else if (line == "\r\n" || line == "\n") {
-        transfer->Head.Ended = true;
-    } else if (StartsWithLowerAscii(line, "retry-after:")) {
-        transfer->RetryAfterGiven = true;
-        transfer->RetryAfter = std::string(line.substr(12));
-    } else if (StartsWithLowerAscii(line, "location:")) {
-        transfer->LocationGiven = true;
-    }
-    if (const std::size_t colon = line.find(':'); colon != std::string_view::npos && line.substr(0, 5) != "HTTP/") {
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        while (!value.empty() &&
-               (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
-            value.remove_suffix(1);
-        transfer->Headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
-    }
-    transfer->HeadBytes += line.size();
-    if (transfer->HeadBytes > MostHeadBytes) {
-        transfer->Head.TooLarge = true;
-        return 0;
-    }
-    return size * count;
+    return TakeHeadLine(transfer->Head, std::string_view(data, size * count)) ? size * count : 0;
 }
 
 // A check wants no body: its GET is stopped as soon as its answer's head is
@@ -170,26 +127,6 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
     }
     transfer->Body.append(data, bytes);
     return bytes;
-}
-
-// The seconds a Retry-After asks for. A number of any length is read here,
-// up to the largest a long holds (libcurl reads none past 64 bits); a date
-// is left to libcurl, which gives the seconds until then.
-long RetryAfterSeconds(const std::string& value, curl_off_t fromCurl)
-{
-    const std::size_t first = value.find_first_not_of(" \t");
-    const std::size_t last = value.find_last_not_of(" \t\r\n");
-    if (first == std::string::npos) return 0;
-    const std::string number = value.substr(first, last - first + 1);
-    if (number.find_first_not_of("0123456789") != std::string::npos)
-        return fromCurl > 0 ? static_cast<long>(fromCurl) : 0;
-    constexpr long most = std::numeric_limits<long>::max();
-    long seconds = 0;
-    for (const char digit : number) {
-        if (seconds > (most - (digit - '0')) / 10) return most;
-        seconds = seconds * 10 + (digit - '0');
-    }
-    return seconds;
 }
 
 // Whether the transfer may go to this numeric address; records why not.
@@ -245,6 +182,7 @@ public:
         : limits_(limits), progress_(progress), fetched_(fetched), mostBody_(mostBody), multi_(NewMulti())
     {
         lookups_.emplace(WakeMulti, multi_);
+        limits_.Jobs = std::min(limits_.Jobs, JobsTheDescriptorsAllow());
         curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(limits_.Jobs));
         curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(limits_.PerHost));
         links_.resize(urls.size());
@@ -307,6 +245,23 @@ private:
         CURLM* multi = curl_multi_init();
         if (!multi) throw std::runtime_error("cannot start libcurl");
         return multi;
+    }
+
+    // Each connection takes a descriptor: half of what is left of this
+    // process's, so that libcurl, the name lookups and the caller have theirs.
+    static int JobsTheDescriptorsAllow()
+    {
+        rlimit limit{};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 4096;
+        const auto spare = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 1 << 20)) - 64;
+        return static_cast<int>(std::clamp<long>(spare / 2, 1, 4096));
+    }
+
+    // Whether a server at this address and port asked to be left alone until later.
+    bool Paused(const std::string& key, Clock::time_point now) const
+    {
+        const auto found = pausedUntil_.find(key);
+        return found != pausedUntil_.end() && found->second > now;
     }
 
     // Until the next retry is due, at most MostWaitMs.
@@ -416,7 +371,8 @@ private:
                     continue;
                 }
             }
-            if (!state.RouteOfUrl || atKey_[state.RouteOfUrl->Key] >= limits_.PerHost) {
+            if (!state.RouteOfUrl || atKey_[state.RouteOfUrl->Key] >= limits_.PerHost ||
+                Paused(state.RouteOfUrl->Key, now)) {
                 ++it;
                 continue;
             }
@@ -503,7 +459,8 @@ private:
     {
         LinkState& state = links_[transfer.Link];
         state.Confirming = false;
-        const TransferFailure failure = FailureOf(transfer.Easy, code, transfer.Head, transfer.Error, limits_.CaFile);
+        const TransferFailure failure =
+            FailureOf(transfer.Easy, code, transfer.Head.Seen, transfer.Error, limits_.CaFile);
         if (failure.What == F::None) curl_easy_getinfo(transfer.Easy, CURLINFO_RESPONSE_CODE, &state.Outcome.GetStatus);
         Complete(transfer.Link);
     }
@@ -528,7 +485,8 @@ private:
         outcome.FinalUrl = state.Url;
         if (transfer.Refusal != F::None && (code == CURLE_COULDNT_CONNECT || code == CURLE_ABORTED_BY_CALLBACK))
             return Fail(link, transfer.Refusal, transfer.RefusedAddress);
-        const TransferFailure failure = FailureOf(transfer.Easy, code, transfer.Head, transfer.Error, limits_.CaFile);
+        const TransferFailure failure =
+            FailureOf(transfer.Easy, code, transfer.Head.Seen, transfer.Error, limits_.CaFile);
         if (failure.What != F::None) {
             if (WorthRetrying(failure.What) && state.RetriesLeft > 0) {
                 const int retry = limits_.Retries - state.RetriesLeft;
@@ -539,24 +497,28 @@ private:
         long status = 0;
         curl_easy_getinfo(transfer.Easy, CURLINFO_RESPONSE_CODE, &status);
         outcome.Status = status;
-        outcome.Reason = transfer.Reason.empty() ? StandardReason(status) : transfer.Reason;
+        outcome.Reason = transfer.Head.Reason.empty() ? StandardReason(status) : transfer.Head.Reason;
         outcome.GetStatus = state.Get ? status : 0;
         outcome.RetryAfter = -1;
-        if ((status == 429 || status == 503) && transfer.RetryAfterGiven) {
+        if ((status == 429 || status == 503) && transfer.Head.RetryAfterGiven) {
             curl_off_t fromCurl = 0;
             curl_easy_getinfo(transfer.Easy, CURLINFO_RETRY_AFTER, &fromCurl);
-            const long seconds = outcome.RetryAfter = RetryAfterSeconds(transfer.RetryAfter, fromCurl);
+            const long seconds = outcome.RetryAfter = RetryAfterSeconds(transfer.Head.RetryAfter, fromCurl);
             // Compared in seconds first: a wait of any size, never added to a time point.
             const Clock::time_point now = Clock::now();
             const auto left = std::chrono::duration_cast<std::chrono::seconds>(state.Deadline - now).count();
-            if (state.RetriesLeft > 0 && seconds <= left && now + std::chrono::seconds(seconds) < state.Deadline)
-                return Retry(link, std::chrono::seconds(seconds), false);
+            if (seconds <= left && now + std::chrono::seconds(seconds) < state.Deadline) {
+                // The server asked it of every request, not of this link alone.
+                Clock::time_point& until = pausedUntil_[transfer.Key];
+                until = std::max(until, now + std::chrono::seconds(seconds));
+                if (state.RetriesLeft > 0) return Retry(link, std::chrono::seconds(seconds), false);
+            }
         }
         if (outcome.Redirects == 0) outcome.FirstStatus = status;
         const bool accepted = IsAccepted(limits_.Accept, status);
         char* target = nullptr;
         curl_easy_getinfo(transfer.Easy, CURLINFO_REDIRECT_URL, &target);
-        if (IsRedirect(status) && (target || transfer.LocationGiven)) {
+        if (IsRedirect(status) && (target || transfer.Head.LocationGiven)) {
             if (!target) return Fail(link, F::BadRedirect, "no address it can be followed to");
             return Redirected(link, status, target, ScopeOfAnswer(transfer.Easy));
         }
@@ -572,7 +534,7 @@ private:
                 return Fail(link, F::Other, "an answer larger than " + std::to_string(mostBody_) + " bytes");
             state.Body = std::move(transfer.Body);
         }
-        outcome.Refusal = accepted ? CheckRefusal::None : RefusalOf(status, transfer.Headers);
+        outcome.Refusal = accepted ? CheckRefusal::None : RefusalOf(status, transfer.Head.Headers);
         if (!state.Get && accepted && WorthAGet(state, status)) {
             state.Get = state.Confirming = true;
             waiting_.push_front(link);
@@ -615,6 +577,8 @@ private:
     std::deque<std::size_t> waiting_;
     std::map<CURL*, std::unique_ptr<Transfer>> active_;
     std::map<std::string, int> atKey_;  // requests in flight per address and port
+    // No request goes to an address and port before its time here has come.
+    std::map<std::string, Clock::time_point> pausedUntil_;
     std::size_t done_ = 0;
 };
 

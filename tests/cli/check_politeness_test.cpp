@@ -1,7 +1,12 @@
 // check toward the servers it asks: it waits when a server asks it to come
 // back later, tries again after a connection that failed on the way, and
-// counts one host however it is spelled.
+// counts one host however it is spelled; and it asks nothing more once the
+// program that started it is gone.
+#include <dirent.h>
+#include <fstream>
+
 #include "checktest.h"
+#include "program.h"
 
 namespace linkfold {
 namespace {
@@ -187,6 +192,48 @@ TEST_F(CheckPoliteness, CountsOneHostHoweverItIsSpelled)
     EXPECT_EQ(result.Status, 0) << result.Out;
     EXPECT_EQ(result.Err, "Checked 10 links: 10 fine, 0 not fine.\n");
     EXPECT_EQ(gate_.MostInside(), 2);
+}
+
+// The parent of a process, from /proc; 0 when it is gone or a zombie.
+pid_t RunningParentOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos || text.size() < close + 4 || text[close + 2] == 'Z') return 0;
+    return static_cast<pid_t>(std::atol(text.c_str() + close + 4));
+}
+
+// The helpers at work for a program this test process started.
+std::vector<pid_t> HelpersOfMyPrograms()
+{
+    std::vector<pid_t> helpers;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return helpers;
+    while (const dirent* entry = ::readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atol(entry->d_name));
+        if (pid <= 0) continue;
+        std::string name;
+        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+        const pid_t parent = name == "linkfold-check" ? RunningParentOf(pid) : 0;
+        if (parent > 0 && RunningParentOf(parent) == ::getpid()) helpers.push_back(pid);
+    }
+    ::closedir(proc);
+    return helpers;
+}
+
+TEST_F(CheckPoliteness, TheHelperOfAKilledCheckEndsByItself)
+{
+    WriteCatalogue({{"Held", site_.At("127.0.0.1") + "/gate"}});
+    ::setenv("no_proxy", "*", 1);
+    gate_.Close();
+    Program check({"check", "--timeout", "600"}, "killed");
+    ASSERT_TRUE(Eventually([&] { return gate_.Inside() == 1; }));
+    const std::vector<pid_t> helpers = HelpersOfMyPrograms();
+    ASSERT_EQ(helpers.size(), 1u);
+    check.Finish(Clock::now());  // SIGKILL: no time to end its helper
+    EXPECT_TRUE(Eventually([&] { return RunningParentOf(helpers[0]) == 0; }));
 }
 
 }  // namespace

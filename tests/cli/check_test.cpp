@@ -267,7 +267,7 @@ TEST_F(CliTest, CheckRefusesBadValuesAndOptionsOfOtherCommands)
     EXPECT_EQ(parsed.caFile, (std::filesystem::current_path() / "ca.pem").string());
     const cli::Invocation defaults = cli::ParseArguments({"check"});
     EXPECT_EQ(defaults.timeoutMs, 10000);
-    EXPECT_EQ(defaults.jobs, 16);
+    EXPECT_EQ(defaults.jobs, 256);
     EXPECT_EQ(defaults.retries, 1);
     EXPECT_TRUE(defaults.accept.empty());
     EXPECT_FALSE(defaults.insecure);

@@ -21,6 +21,7 @@ std::string Rewritten(const HelperMessage& message)
     case HelperMessage::Kind::Checked: return CheckedLine(message.Checked);
     case HelperMessage::Kind::End: return EndLine();
     case HelperMessage::Kind::Failed: return FailedLine(message.Failure);
+    case HelperMessage::Kind::Working: return WorkingLine();
     }
     fuzz::Broken("a message of no known kind");
 }

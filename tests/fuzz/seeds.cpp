@@ -86,11 +86,12 @@ int main(int argc, char** argv)
         R"("tries":2}})");
     Put(helper, "bytes", R"({"failed":{"hex":"ff00e9"}})");
     Put(helper, "end", R"({"end":true})");
+    Put(helper, "working", R"({"working":true})");
     Put(helper, "request",
         R"({"limits":{"accept":[[200,299]],"archive_url":"","backoff_ms":1000,"ca_file":"","insecure":false,)"
         R"("jobs":16,"max_redirects":10,"per_host":2,"retries":1,"timeout_ms":10000,"user_agent":"x"},)"
         R"("names":[{"address":"127.0.0.1","how":"address","name":"a.example","ports":{"80":"8080"}}],)"
-        R"("protocol":2,"urls":["http://a.example/",{"hex":"ff"}]})");
+        R"("protocol":3,"urls":["http://a.example/",{"hex":"ff"}]})");
 
     Put(history, "records",
         "linkfold-checks 1\n2026-12-01T09:30:00Z - 0 http://example.org/\n"
