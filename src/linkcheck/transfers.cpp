@@ -69,6 +69,10 @@ struct LinkState {
     bool InTry = false;           // a try is under way: its Deadline runs
     Clock::time_point Deadline;   // set when a try's first request starts, not while it waits for a turn
     Clock::time_point NotBefore;  // a retry waits until then
+    // A retry in the same try, after the server asked to come back later:
+    // any wait beyond NotBefore for a turn at the host (its connections
+    // busy, or paused for another link's answer) is not the link's own time.
+    bool Resuming = false;
     int RetriesLeft = 0;
     bool Done = false;
     // The verdict is in (a success to HEAD); a GET asks whether the address
@@ -398,7 +402,11 @@ private:
         if (!state.InTry) {
             state.InTry = true;
             state.Deadline = Clock::now() + Milliseconds(limits_.TimeoutMs);
+        } else if (state.Resuming) {
+            const Clock::time_point now = Clock::now();
+            if (now > state.NotBefore) state.Deadline += now - state.NotBefore;
         }
+        state.Resuming = false;
         const auto left = std::chrono::duration_cast<Milliseconds>(state.Deadline - Clock::now()).count();
         if (left <= 0) return EndTry(link, F::TimedOut, "no time left");
 
@@ -450,6 +458,7 @@ private:
         ++state.Outcome.Tries;
         state.NotBefore = Clock::now() + wait;
         if (newTry) state.InTry = false;
+        state.Resuming = !newTry;
         waiting_.push_back(link);
     }
 

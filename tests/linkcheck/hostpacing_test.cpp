@@ -7,6 +7,9 @@
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "linkcheck/loopbackservers.h"
 #include "linkcheck/transfers.h"
@@ -95,6 +98,39 @@ TEST(HostPacing, NoRequestGoesToAHostBeforeItsRetryAfterHasPassed)
         EXPECT_TRUE(std::any_of(others.begin(), others.end(),
                                 [&](Clock::time_point came) { return came > first && came < latest; }));
     }
+}
+
+// A link asked to come back after 1 s finds its host's two connections held
+// by links that never answer until their time runs out (3 s): the wait for
+// a turn beyond the second asked for is not taken from the link's own time.
+TEST(HostPacing, ALinkWaitingForItsHostBeyondTheTimeAskedKeepsItsOwnTime)
+{
+    std::mutex mutex;
+    bool turnedAway = false;
+    Site site([&](const httplib::Request& request, httplib::Response& response) {
+        if (request.path != "/again") {
+            std::this_thread::sleep_for(std::chrono::seconds(5));  // past the check's 3 s
+            response.status = 200;
+            return;
+        }
+        const std::lock_guard<std::mutex> guard(mutex);
+        response.status = turnedAway ? 200 : 429;
+        if (!turnedAway) response.set_header("Retry-After", "1");
+        turnedAway = true;
+    });
+    const std::string host = "http://127.0.0.1:" + std::to_string(site.Port());
+    // In this order: the link asked again starts first, so its time would
+    // run out before the first silent link's.
+    const std::vector<std::string> urls = {host + "/again", host + "/silent1", host + "/silent2"};
+    CheckLimits limits;
+    limits.TimeoutMs = 3000;
+    limits.Retries = 1;
+    limits.BackoffMs = 100;
+    const std::vector<CheckOutcome> outcomes = CheckAddresses(urls, limits);
+    EXPECT_TRUE(outcomes[0].Fine()) << outcomes[0].Detail;
+    EXPECT_EQ(outcomes[0].Tries, 2);
+    EXPECT_EQ(outcomes[1].What, CheckOutcome::Failure::TimedOut);
+    EXPECT_EQ(outcomes[2].What, CheckOutcome::Failure::TimedOut);
 }
 
 }  // namespace
