@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fileio.h"
 #include "ownership.h"
 
 namespace linkfold {
@@ -17,21 +18,6 @@ namespace {
 
 // As many as the kernel follows on one path.
 constexpr int MaxLinks = 40;
-
-// The names of a path, without the empty ones and ".".
-std::deque<std::string> Names(const std::string& path)
-{
-    std::deque<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        std::string name = path.substr(start, slash - start);
-        if (!name.empty() && name != ".") names.push_back(std::move(name));
-        start = slash + 1;
-    }
-    return names;
-}
 
 // The path walked so far, for messages.
 std::string Joined(bool absolute, const std::vector<std::string>& names)
@@ -90,7 +76,7 @@ FolderOpening OpenDataFolder(const std::string& path, bool create)
     struct stat atInfo;
     if (!at || ::fstat(at->Descriptor(), &atInfo) != 0) return Failed(errno, false);
     std::vector<std::string> walked;  // for messages: the names from where the walk stands
-    std::deque<std::string> ahead = Names(path);
+    std::deque<std::string> ahead = PathParts(path);
     int links = 0;
     while (!ahead.empty()) {
         const std::string name = std::move(ahead.front());
@@ -132,7 +118,7 @@ FolderOpening OpenDataFolder(const std::string& path, bool create)
                 at = OpenHere(AT_FDCWD, "/", O_DIRECTORY);
                 if (!at || ::fstat(at->Descriptor(), &atInfo) != 0) return Failed(errno, false);
             }
-            const std::deque<std::string> names = Names(std::string(target, static_cast<std::size_t>(length)));
+            const std::deque<std::string> names = PathParts(std::string(target, static_cast<std::size_t>(length)));
             ahead.insert(ahead.begin(), names.begin(), names.end());
             continue;
         }

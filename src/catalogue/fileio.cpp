@@ -65,7 +65,15 @@ std::string LinkContents(const std::string& path)
     return std::string(buffer, static_cast<std::size_t>(length));
 }
 
-// The names of path between its slashes, "." left out.
+std::string JoinedPath(bool absolute, const std::vector<std::string>& parts)
+{
+    std::string path = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) path += (i == 0 ? "" : "/") + parts[i];
+    return path.empty() ? "." : path;
+}
+
+}  // namespace
+
 std::deque<std::string> PathParts(const std::string& path)
 {
     std::deque<std::string> parts;
@@ -78,15 +86,6 @@ std::deque<std::string> PathParts(const std::string& path)
     }
     return parts;
 }
-
-std::string JoinedPath(bool absolute, const std::vector<std::string>& parts)
-{
-    std::string path = absolute ? "/" : "";
-    for (std::size_t i = 0; i < parts.size(); ++i) path += (i == 0 ? "" : "/") + parts[i];
-    return path.empty() ? "." : path;
-}
-
-}  // namespace
 
 FileIdentity IdentityAt(const std::string& path)
 {

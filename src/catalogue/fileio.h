@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -137,6 +138,8 @@ std::string CheckedWriteTarget(const std::string& path, const std::string& label
 std::string FolderOf(const std::string& path);
 // The name part of a path, behind its last slash.
 std::string BaseName(const std::string& path);
+// The names of a path between its slashes, the empty ones and "." left out.
+std::deque<std::string> PathParts(const std::string& path);
 // name in folder, as bare as it can be said from the working folder.
 std::string InFolder(const std::string& folder, const std::string& name);
 // Whether path names anything (a dangling symbolic link too).
